@@ -1,0 +1,59 @@
+# The Debian packages that each job needs, and how they are installed. Sourced, not run.
+
+build_packages=(
+    g++ cmake ninja-build pkg-config
+    libgl-dev libgl1-mesa-dri libstb-dev libsimdjson-dev
+    libsoup-3.0-dev glib-networking libnice-dev libssl-dev libusrsctp-dev
+)
+
+test_packages=(libgtest-dev libbenchmark-dev libegl1 xvfb xauth xdotool)
+
+check_packages=(clang clang-format clang-tidy libclang-rt-dev)
+
+# Only where SDL3 has to be built from source.
+sdl_build_packages=(
+    dpkg-dev debian-archive-keyring
+    libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev
+    libwayland-dev wayland-protocols libxkbcommon-dev libdecor-0-dev libegl-dev
+    libasound2-dev libpulse-dev libpipewire-0.3-dev libudev-dev libdbus-1-dev
+)
+
+say() { printf '==> %s\n' "$*" >&2; }
+
+on_debian() { grep -qsx 'ID=debian' /etc/os-release; }
+
+as_root() {
+    if ((EUID == 0)); then "$@"; else sudo "$@"; fi
+}
+
+# Installs those of the named packages that are missing. Asks for sudo only if there are any.
+packages_install() {
+    on_debian || return 0
+    local installed package missing=()
+    installed=$(dpkg-query -W -f '${db:Status-Status} ${Package}\n' "$@" 2>/dev/null || true)
+    for package in "$@"; do
+        grep -qxF "installed $package" <<<"$installed" || missing+=("$package")
+    done
+    ((${#missing[@]} > 0)) || return 0
+
+    say "Installing ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# Away from Debian nothing is installed: this names what the user has to get.
+prerequisites_check() {
+    local tool library missing=()
+    for tool in c++ cmake ninja pkg-config; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    for library in 'sdl3 >= 3.2' gl stb simdjson libsoup-3.0 nice openssl usrsctp "$@"; do
+        pkg-config --exists "$library" 2>/dev/null || missing+=("$library")
+    done
+    ((${#missing[@]} > 0)) || return 0
+
+    say "Install these with your package manager (libraries with their headers), then try again:"
+    printf '      %s\n' "${missing[@]}" >&2
+    return 1
+}
