@@ -1,0 +1,74 @@
+// The loop that does all network work, and the threading rules of everything that lives on it:
+// `WebSocket`, `WebSocketListener`, `PeerConnection`, `DataChannel` and `Timer`.
+//
+// - Each is a move-only handle. A default-made or moved-from handle is empty and acts as closed.
+//   Destroying a handle, or assigning to it, closes what it held. The loop outlives its handles.
+// - Callbacks run on the loop's thread, one at a time, and never from inside one of your calls.
+//   Any of them may be left unset.
+// - Any thread may make, use and destroy a handle, and so may any callback, the handle's own
+//   included. (As with any object, do not destroy it while another thread is using it.)
+// - Once a handle is destroyed, none of its callbacks starts or is running on another thread.
+// - Sending and `is_open` never wait. From another thread the other calls, the destructors
+//   included, wait their turn on the loop: do not make them under a lock that a callback takes.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "transport/handle.hpp"
+
+/// A loop that belongs to the thread that makes it, which also runs and destroys it.
+class EventLoop {
+public:
+    EventLoop();
+    /// Gives closed sockets up to half a second to deliver their last messages.
+    ~EventLoop();
+
+    /// Works until `stop` is called. It can be run again afterwards.
+    void run();
+    /// Makes `run` return, after the jobs that were posted before.
+    void stop();
+    /// From now on SIGINT and SIGTERM stop the loop instead of ending the process.
+    void stop_on_signals();
+
+    /// Queues a job for the loop's thread. Jobs run in the order in which they were posted.
+    void post(std::function<void()> job);
+    /// Runs a job at once on the loop's thread; from any other, posts it.
+    void dispatch(std::function<void()> job);
+    /// Like `dispatch`, and returns when the job is done.
+    void call(const std::function<void()>& job);
+
+    /// For the transport's own use: its destructor waits while any such token exists.
+    std::shared_ptr<void> hold();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+/// An event loop that runs on a thread of its own for as long as this object lives.
+class LoopThread {
+public:
+    LoopThread();
+    ~LoopThread();
+
+    EventLoop& loop() { return *loop_; }
+
+private:
+    EventLoop* loop_ = nullptr;
+    std::thread thread_;
+};
+
+/// Calls back once in every period, without drifting. A short delay is made up for with quicker
+/// calls; after a stall of more than a quarter of a second the missed calls are skipped.
+class Timer {
+public:
+    Timer() = default;
+    Timer(EventLoop& loop, std::chrono::nanoseconds period, std::function<void()> on_tick);
+
+private:
+    struct State;
+    Handle<State> state_;
+};

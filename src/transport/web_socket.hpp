@@ -1,0 +1,100 @@
+// WebSocket connections and the listener that accepts them. See event_loop.hpp for the threading
+// rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "transport/event_loop.hpp"
+
+/// The largest message, in bytes. A larger one is not sent, and receiving one ends the connection.
+inline constexpr std::size_t web_socket_max_message = std::size_t{4} << 20;
+
+struct WebSocketCallbacks {
+    /// Not called for an accepted socket, which is open from the start.
+    std::function<void()> on_open;
+    std::function<void(std::string text)> on_text;
+    std::function<void(std::vector<std::uint8_t> bytes)> on_binary;
+    /// The socket could not be opened, and why, for a person to read. `on_closed` follows.
+    std::function<void(std::string reason)> on_error;
+    /// The last callback: opening failed, the far end closed or the connection broke.
+    std::function<void()> on_closed;
+};
+
+/// One connection. When it is destroyed, what was sent before still goes out.
+class WebSocket {
+public:
+    struct State;
+
+    WebSocket() = default;
+    explicit WebSocket(std::shared_ptr<State> state);
+
+    /// Starts to open a "ws" or "wss" URL. Every failure, a malformed URL too, comes as `on_error`.
+    /// "wss" checks the host name, and the certificate against the system's trust or, if one is
+    /// named, against the PEM file `trust_file` alone.
+    WebSocket(EventLoop& loop, std::string_view url, WebSocketCallbacks callbacks,
+              const std::string& trust_file = {});
+
+    /// For an accepted socket. Call it inside `on_accept`, or early messages are lost.
+    void callbacks_set(WebSocketCallbacks callbacks);
+
+    /// Whether the handle holds a socket, be it opening, open or closed.
+    explicit operator bool() const { return static_cast<bool>(state_); }
+    bool is_open() const;
+    /// Whether the far end is at a loopback address. False until the socket has opened.
+    bool is_loopback() const;
+
+    /// False if the socket is not open or the message is too large. Text that is not UTF-8 has its
+    /// bad bytes replaced, as the protocol allows no other.
+    bool send_text(std::string_view text);
+    bool send_binary(std::span<const std::uint8_t> bytes);
+
+    /// Bytes that wait because the far end does not read; beyond 16 MiB the connection is dropped.
+    /// Only accepted sockets keep this count.
+    std::size_t buffered_amount() const;
+
+private:
+    Handle<State> state_;
+};
+
+struct ListenerConfig {
+    /// A numeric IPv4 or IPv6 address, without brackets.
+    std::string address = "127.0.0.1";
+    /// 0 takes a free port.
+    std::uint16_t port = 0;
+    /// Requests for any other path get a 404.
+    std::string path = "/";
+    /// PEM files. With both the listener speaks "wss", with neither "ws".
+    std::string certificate_file;
+    std::string key_file;
+    /// A client that sends a larger message is dropped.
+    std::size_t max_incoming_message = web_socket_max_message;
+};
+
+/// Accepts connections. The sockets that it has handed out do not depend on it.
+class WebSocketListener {
+public:
+    WebSocketListener() = default;
+    /// Listens at once, or else `error` says why not.
+    WebSocketListener(EventLoop& loop, const ListenerConfig& config,
+                      std::function<void(WebSocket socket)> on_accept);
+
+    /// Empty when listening. Otherwise for a person to read: "Can't listen on ...: ...".
+    const std::string& error() const { return error_; }
+    /// The port that was taken.
+    std::uint16_t port() const { return port_; }
+    /// What a client opens, such as "ws://127.0.0.1:8443/path".
+    const std::string& url() const { return url_; }
+
+private:
+    struct State;
+    Handle<State> state_;
+    std::string error_;
+    std::uint16_t port_ = 0;
+    std::string url_;
+};
