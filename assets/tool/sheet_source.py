@@ -4,12 +4,13 @@ import re
 import shlex
 from dataclasses import dataclass, field, replace
 
-from PIL import Image, ImageFilter, ImageOps
+from PIL import Image, ImageEnhance, ImageFilter, ImageOps
 
 from . import SourceError
 
 CLEAR = (0, 0, 0, 0)
 BLACK = (0, 0, 0, 255)
+DIM_BRIGHTNESS = 0.6
 
 # Greys only: the game multiplies them by a player's colour.
 PALETTE = {
@@ -21,7 +22,7 @@ PALETTE = {
     "o": BLACK,
 }
 
-PLACEMENT = re.compile(r"(?P<name>[^@:]+)(?::(?P<turns>[xyr]+))?(?:@(?P<x>-?\d+),(?P<y>-?\d+))?")
+PLACEMENT = re.compile(r"(?P<name>[^@:]+)(?::(?P<changes>[xyrd]+))?(?:@(?P<x>-?\d+),(?P<y>-?\d+))?")
 
 
 @dataclass(frozen=True)
@@ -51,6 +52,9 @@ class Sprite:
         if turn == "y":
             return Sprite(ImageOps.flip(self.image), (x, height - y))
         return Sprite(self.image.rotate(-90, expand=True), (height - y, x))
+
+    def dimmed(self):
+        return Sprite(ImageEnhance.Brightness(self.image).enhance(DIM_BRIGHTNESS), self.pivot)
 
     def trimmed(self):
         left, top, right, bottom = self.image.getchannel("A").getbbox() or (0, 0, 1, 1)
@@ -178,8 +182,8 @@ class SheetReader:
                 nulls[found["name"]] = offset
                 continue
             sprite = self.sprites[found["name"]]
-            for turn in found["turns"] or "":
-                sprite = sprite.turned(turn)
+            for change in found["changes"] or "":
+                sprite = sprite.dimmed() if change == "d" else sprite.turned(change)
             parts.append(sprite.moved(*offset))
         if len(nulls) != len(self.sheet.nulls):
             raise ValueError("every frame must place every null")
