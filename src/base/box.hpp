@@ -1,0 +1,25 @@
+// Axis-aligned rectangles, with y growing downwards.
+#pragma once
+
+#include "base/vec2.hpp"
+
+struct Box {
+    float x = 0.0f;  ///< left edge
+    float y = 0.0f;  ///< top edge
+    float w = 0.0f;
+    float h = 0.0f;
+};
+
+constexpr Vec2 box_centre(const Box& box) {
+    return {box.x + box.w * 0.5f, box.y + box.h * 0.5f};
+}
+
+constexpr Vec2 box_bottom_centre(const Box& box) {
+    return {box.x + box.w * 0.5f, box.y + box.h};
+}
+
+/// The left and top edges belong to the box, the right and bottom edges do not.
+constexpr bool box_contains(const Box& box, Vec2 point) {
+    return point.x >= box.x && point.x < box.x + box.w && point.y >= box.y &&
+           point.y < box.y + box.h;
+}
