@@ -39,12 +39,13 @@ constexpr std::array sine_series = {
     -1 / factorial(7),  1 / factorial(5),  -1 / factorial(3),
 };
 constexpr std::array cosine_series = {
-    1 / factorial(16), -1 / factorial(14), 1 / factorial(12), -1 / factorial(10), 1 / factorial(8),
-    -1 / factorial(6), 1 / factorial(4),   -1 / factorial(2), 1.0,
+    1 / factorial(16),  -1 / factorial(14), 1 / factorial(12),
+    -1 / factorial(10), 1 / factorial(8),   -1 / factorial(6),
+    1 / factorial(4),   -1 / factorial(2),  1.0,
 };
 constexpr std::array arctangent_series = {
-    1.0 / 29,  -1.0 / 27, 1.0 / 25,  -1.0 / 23, 1.0 / 21, -1.0 / 19, 1.0 / 17, -1.0 / 15,
-    1.0 / 13,  -1.0 / 11, 1.0 / 9,   -1.0 / 7,  1.0 / 5,  -1.0 / 3,  1.0,
+    1.0 / 29, -1.0 / 27, 1.0 / 25, -1.0 / 23, 1.0 / 21, -1.0 / 19, 1.0 / 17, -1.0 / 15,
+    1.0 / 13, -1.0 / 11, 1.0 / 9,  -1.0 / 7,  1.0 / 5,  -1.0 / 3,  1.0,
 };
 constexpr std::array logarithm_series = {
     1.0 / 23, 1.0 / 21, 1.0 / 19, 1.0 / 17, 1.0 / 15, 1.0 / 13,
