@@ -10,6 +10,9 @@ test_packages=(libgtest-dev libbenchmark-dev libegl1 xvfb xauth xdotool)
 
 check_packages=(clang clang-format clang-tidy libclang-rt-dev)
 
+# Only for scripts/make-resources.
+asset_packages=(python3-pil python3-numpy vorbis-tools)
+
 # Only where SDL3 has to be built from source.
 sdl_build_packages=(
     dpkg-dev debian-archive-keyring
