@@ -1,0 +1,20 @@
+// What a wall does to a flying projectile, and the behaviours that outlast the contact: a bolt's
+// crawl, a bouncing body's roll and a hook's hold.
+#pragma once
+
+#include "world/world.hpp"
+
+/// The projectile's `head` is the last free point of its path, and `blocked` the first in a wall.
+void wall_hit(World& world, Projectile& projectile, Vec2 blocked);
+
+/// One tick of a latched bolt along the surface that it clings to.
+void bolt_crawl(const Stage& stage, Projectile& projectile);
+
+/// One tick of a grenade or a flail's ball, which collide with the stage as fighters do.
+void rolling_step(World& world, Projectile& projectile);
+
+/// Fixes a hook where its `head` is, until its owner lets go.
+void hook_latch(World& world, Projectile& projectile);
+
+/// The small puff of a projectile that meets a wall or ends in the air.
+void projectile_fizzle(World& world, const Projectile& projectile, Vec2 point);
