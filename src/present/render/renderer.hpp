@@ -1,0 +1,70 @@
+// Everything is drawn as triangles in one batch, onto a small canvas that is shown letterboxed in
+// the window. Until `renderer_init` gives it a window, a renderer builds its vertices all the same
+// and drops them at each flush, so drawing code runs in tests and benchmarks without OpenGL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/box.hpp"
+#include "base/vec2.hpp"
+#include "present/render/atlas.hpp"
+#include "present/render/color.hpp"
+#include "present/render/transform.hpp"
+
+struct SDL_Window;
+class Gpu;
+
+constexpr int canvas_width = 640;   // px
+constexpr int canvas_height = 360;  // px
+constexpr Vec2 canvas_size = {canvas_width, canvas_height};
+
+/// The layout of the vertex buffer.
+struct Vertex {
+    Vec2 position;            ///< canvas px
+    Vec2 uv;                  ///< 0..1 across the texture
+    std::uint32_t color = 0;  ///< from `color_pack`
+    float flash = 0.0f;       ///< 0 is texel times colour, 1 is the flat colour
+};
+
+/// Must be destroyed before its window.
+struct Renderer {
+    Renderer();
+    ~Renderer();
+
+    Vec2 view_offset;  ///< the camera: subtracted from every position that is drawn
+    Atlas atlas;
+    std::vector<Vertex> vertices;  ///< drawn since the last flush
+    int flush_count = 0;           ///< one for each draw call so far
+    std::unique_ptr<Gpu> gpu;
+};
+
+/// Makes the OpenGL 3.3 context of a window created with SDL_WINDOW_OPENGL.
+[[nodiscard]] bool renderer_init(Renderer& renderer, SDL_Window* window);
+
+void vsync_set(Renderer& renderer, bool on);
+
+/// Call once, when every font and sheet is loaded. The atlas takes no images afterwards.
+void atlas_upload(Renderer& renderer);
+
+/// Where the canvas shows in a window of that size in pixels, measured from its top left.
+Box letterbox_compute(Vec2 window_size);
+
+/// Adds a part of the atlas. The transform places its pixels, counted from its top-left corner.
+void quad_push(Renderer& renderer, AtlasRect source, Color color, float flash,
+               const Transform& transform);
+
+/// Makes sure that the batch has room for so many more vertices.
+void batch_reserve(Renderer& renderer, int vertex_count);
+
+/// Draws and empties the batch.
+void batch_flush(Renderer& renderer);
+
+/// What is drawn between these two fades as one picture: its parts do not shine through each
+/// other. Pairs do not nest.
+void overlay_begin(Renderer& renderer);
+void overlay_end(Renderer& renderer, float alpha);
+
+/// Shows the canvas in the window and starts the next frame.
+void frame_present(Renderer& renderer);
