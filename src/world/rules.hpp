@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "base/flag.hpp"
+#include "base/range.hpp"
 #include "world/items.hpp"
+#include "world/limits.hpp"
 
 enum class GameMode : std::int32_t { deathmatch, race };
 
@@ -36,6 +38,18 @@ struct Rules {
     Flag bot_fill;           ///< bots take the places that a ready pad's group leaves empty
     std::array<std::uint8_t, 3> padding{};
 };
+
+// What a player may choose for each rule.
+constexpr Range<int> rule_period_range = {2, 10};
+constexpr Range<int> rule_slots_range = {1, max_item_slots};
+constexpr Range<int> rule_start_level_range = {1, item_level_count};
+constexpr Range<int> rule_timing_range = {0, static_cast<int>(PickTiming::periodic)};
+constexpr Range<float> rule_health_range = {10.0f, 10000.0f};
+constexpr Range<float> rule_health_multiplier_range = {1.0f, 5.0f};
+constexpr Range<int> rule_best_of_range = {1, 9};  // odd numbers only
+constexpr Range<int> rule_mode_range = {0, static_cast<int>(GameMode::race)};
+constexpr Range<int> rule_players_range = {2, 8};
+constexpr Range<int> rule_timer_range = {0, 10};
 
 constexpr PickRule& rules_pick(Rules& rules, ItemKind kind) {
     return kind == ItemKind::weapon ? rules.weapons : rules.trinkets;
