@@ -3,6 +3,9 @@
 
 #include "world/world.hpp"
 
+/// The time between two wisps leaving their orbit.
+constexpr float wisp_launch_gap = 0.06f;  // s
+
 struct FireRequest {
     float charge = 0.0f;  ///< 0..1; a full charge fires the charged attack
     float damage_factor = 1.0f;

@@ -24,6 +24,10 @@ constexpr float damage_per_ricochet = 0.25f;
 
 }  // namespace
 
+float copy_damage(const Fighter& fighter, float damage) {
+    return std::max(1.0f, std::round(fighter_stat(fighter, StatId::damage_each) * damage));
+}
+
 AttackLevel attack_numbers(const WeaponDef& weapon, const WeaponLevel& level, float charge) {
     if (weapon.charge_blend != ChargeBlend::blend) return level_attack(level, charge >= 1.0f);
     const float damage = mix(level.basic.damage, level.charged.damage, charge);

@@ -9,6 +9,9 @@
 /// The size of each copy of a split attack.
 constexpr float copy_size_factor = 0.75f;
 
+/// The damage of each copy of a split attack.
+float copy_damage(const Fighter& fighter, float damage);
+
 /// The numbers that a weapon fires with at that charge, before its owner's stats.
 AttackLevel attack_numbers(const WeaponDef& weapon, const WeaponLevel& level, float charge);
 

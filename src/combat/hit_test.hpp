@@ -1,6 +1,7 @@
 // Finding what an attack, or a fighter's own body, touches.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -12,6 +13,29 @@ struct HitSegment {
     Vec2 end;
     float radius = 0.0f;
 };
+
+/// A rectangle outside which nothing can be touched. It spares most targets the exact test.
+struct HitBounds {
+    Vec2 low;
+    Vec2 high;
+};
+
+inline HitBounds bounds_join(const HitBounds& a, const HitBounds& b) {
+    return {{std::min(a.low.x, b.low.x), std::min(a.low.y, b.low.y)},
+            {std::max(a.high.x, b.high.x), std::max(a.high.y, b.high.y)}};
+}
+
+inline HitBounds segment_bounds(const HitSegment& segment) {
+    constexpr float rounding_margin = 1.0f;  // px
+    const Vec2 reach = {segment.radius + rounding_margin, segment.radius + rounding_margin};
+    return bounds_join({segment.start - reach, segment.start + reach},
+                       {segment.end - reach, segment.end + reach});
+}
+
+inline bool bounds_meet(const HitBounds& bounds, const Box& box) {
+    return box.x <= bounds.high.x && box.x + box.w >= bounds.low.x && box.y <= bounds.high.y &&
+           box.y + box.h >= bounds.low.y;
+}
 
 constexpr int max_hit_segments = 9;
 using HitSegments = std::array<HitSegment, max_hit_segments>;

@@ -3,6 +3,9 @@
 
 #include "world/world.hpp"
 
+/// Damage is dealt in whole points, and never less than one.
+int whole_damage(float damage);
+
 /// The stun, in seconds, of a hit of that damage.
 float hit_stun(int damage);
 

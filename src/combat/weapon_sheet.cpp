@@ -1,6 +1,5 @@
 #include "combat/weapon_sheet.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "base/scalar.hpp"
@@ -12,9 +11,7 @@
 namespace {
 
 float shown_damage(const Fighter& fighter, float level_damage, int copies) {
-    const float each = fighter_stat(fighter, StatId::damage_each);
-    const float damage =
-        copies > 1 ? std::max(1.0f, std::round(each * level_damage)) : level_damage;
+    const float damage = copies > 1 ? copy_damage(fighter, level_damage) : level_damage;
     return std::round(fighter_stat(fighter, StatId::damage) * damage);
 }
 

@@ -71,9 +71,8 @@ bool spin_active(const ProjectileList& list, const Fighter& fighter) {
 }
 
 bool slot_full(const ProjectileList& list, const Fighter& fighter, int slot) {
-    const auto out = std::ranges::count_if(list.live, [&](const Projectile& projectile) {
-        return projectile_owned(projectile, fighter) && projectile.slot == slot &&
-               !projectile.uncounted && projectile_attack(projectile).counted;
+    const int out = slot_count_if(list, fighter, slot, [](const Projectile& projectile) {
+        return projectile_attack(projectile).counted;
     });
     return out >= fighter_weapon_stats(fighter, slot).max_alive;
 }

@@ -26,6 +26,19 @@ Projectile* hook_attached(ProjectileList& list, const Fighter& fighter);
 
 bool spin_active(const ProjectileList& list, const Fighter& fighter);
 
+/// How many of the slot's projectiles match, side copies and repeats aside.
+template <typename Matches>
+int slot_count_if(const ProjectileList& list, const Fighter& fighter, int slot, Matches matches) {
+    int count = 0;
+    for (const Projectile& projectile : list.live) {
+        if (projectile_owned(projectile, fighter) && projectile.slot == slot &&
+            !projectile.uncounted && matches(projectile)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 /// Whether the slot, which must hold a weapon, has as many attacks out as its level allows.
 bool slot_full(const ProjectileList& list, const Fighter& fighter, int slot);
 

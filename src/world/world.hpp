@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "world/bot_brain.hpp"
 #include "world/cues.hpp"
@@ -25,9 +26,17 @@ struct WorldState {
     std::int32_t count = 1;  ///< fighter slots in use
 };
 
+/// Storage that the search for Tesla shocks reuses. It means nothing between ticks.
+struct TeslaScratch {
+    std::vector<Vec2> points;
+    std::vector<int> open_targets;
+    std::vector<int> near_targets;
+};
+
 struct World : WorldState {
     BotSkill bot_difficulty = BotSkill::normal;
     NavGraph nav;
+    TeslaScratch tesla_scratch;
     Cues* cues = &cues_silent();  ///< never null, not owned
 };
 
