@@ -24,6 +24,8 @@ struct PickRule {
     Flag duplicates;       ///< one item may fill several slots
     Flag level_up = true;  ///< every item gains a level each round
     Flag mirror;           ///< everyone gets the first fighter's items
+
+    friend bool operator==(const PickRule&, const PickRule&) = default;
 };
 
 struct Rules {
@@ -37,6 +39,8 @@ struct Rules {
     std::int32_t timer = 0;  ///< minutes for a round; 0 for no limit
     Flag bot_fill;           ///< bots take the places that a ready pad's group leaves empty
     std::array<std::uint8_t, 3> padding{};
+
+    friend bool operator==(const Rules&, const Rules&) = default;
 };
 
 // What a player may choose for each rule.

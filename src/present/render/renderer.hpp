@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/box.hpp"
+#include "base/canvas.hpp"
 #include "base/vec2.hpp"
 #include "present/render/atlas.hpp"
 #include "present/render/color.hpp"
@@ -15,10 +16,6 @@
 
 struct SDL_Window;
 class Gpu;
-
-constexpr int canvas_width = 640;   // px
-constexpr int canvas_height = 360;  // px
-constexpr Vec2 canvas_size = {canvas_width, canvas_height};
 
 /// The layout of the vertex buffer.
 struct Vertex {
@@ -47,9 +44,6 @@ void vsync_set(Renderer& renderer, bool on);
 
 /// Call once, when every font and sheet is loaded. The atlas takes no images afterwards.
 void atlas_upload(Renderer& renderer);
-
-/// Where the canvas shows in a window of that size in pixels, measured from its top left.
-Box letterbox_compute(Vec2 window_size);
 
 /// Adds a part of the atlas. The transform places its pixels, counted from its top-left corner.
 void quad_push(Renderer& renderer, AtlasRect source, Color color, float flash,
