@@ -108,3 +108,18 @@ inline const AttackDef& projectile_attack(const Projectile& projectile) {
 inline AttackKind projectile_kind(const Projectile& projectile) {
     return projectile_attack(projectile).kind;
 }
+
+/// The seconds of its life that have passed. A ricochet starts them over.
+constexpr float projectile_time(const Projectile& projectile) {
+    return projectile.age - projectile.clock;
+}
+
+constexpr bool projectile_life_over(const Projectile& projectile) {
+    return projectile_time(projectile) >= projectile.life;
+}
+
+/// Whether a mine has lain still for long enough to be set off.
+constexpr bool mine_armed(const Projectile& mine) {
+    constexpr float arming_time = 0.3f;  // s
+    return mine.age >= mine.rest_age + arming_time;
+}

@@ -26,6 +26,9 @@ enum class TileKind : std::uint8_t {
 /// The `cell` of the training dummy.
 constexpr int no_cell = -1;
 
+/// How fast the dummy starts to sway, rad/s, for each px/s of a sideways impulse.
+constexpr float sway_per_impulse = 0.005f;
+
 /// A breakable block or the training dummy.
 struct StageObject : Box {
     float flash = 0.0f;           ///< 1 when hit, then fading

@@ -14,6 +14,9 @@ void held_step(World& world, Projectile& projectile);
 /// `previous_tail`, anything else is knocked loose.
 void held_wall_check(World& world, Projectile& projectile, Vec2 previous_tail);
 
+/// Whether the owner still holds Attack, with the slot that fired it in the same hand.
+bool attack_sustained(const Fighter& owner, const Projectile& projectile);
+
 /// Bounces a fighter that met a surface at `velocity` off it, at the cost of one ricochet of its
 /// uppercut. False when it has none, or did not bounce.
 bool attack_rebound(World& world, Fighter& fighter, Vec2 velocity);
