@@ -61,8 +61,8 @@ bool shows_path(const Preview& preview) {
 }
 
 float copy_angle(const Preview& preview, int copy) {
-    const float offset = copy_angle_offset(preview.attack.kind, copy, preview.copies,
-                                           preview.stat(StatId::spread));
+    const float offset =
+        copy_angle_offset(preview.attack.kind, copy, preview.copies, preview.stat(StatId::spread));
     return vec2_angle(preview.fighter.aim_dir) + offset;
 }
 
@@ -96,7 +96,7 @@ Projectile probe_make(const Preview& preview, Vec2 direction) {
     return {.base = fighter_hand_position(preview.fighter, 0),
             .angle = vec2_angle(direction),
             .weapon = preview.weapon,
-            .facing_left = fighter_facing_left(preview.fighter)};
+            .facing_left = preview.fighter.facing_left};
 }
 
 AimPath teleport_path(const Preview& preview) {

@@ -76,10 +76,9 @@ Projectile explosion_make(const ExplosionRequest& request) {
 
 void explosion_spawn(World& world, const ExplosionRequest& request) {
     if (request.pushes) {
-        const float knockback =
-            request.owner >= 0
-                ? fighter_stat(world.fighters[request.owner], StatId::knockback_dealt)
-                : 1.0f;
+        const float knockback = request.owner >= 0 ? fighter_stat(world.fighters[request.owner],
+                                                                  StatId::knockback_dealt)
+                                                   : 1.0f;
         fighters_push(world, request, knockback);
         dummy_push(world.stage, request, knockback);
     }

@@ -20,7 +20,6 @@
 namespace {
 
 // A mine must have rested this long before it can be set off.
-constexpr float mine_arming_time = 0.3f;  // s
 
 // What a charge adds to a basic attack just before it would become the charged one.
 constexpr float part_charge_bonus = 0.5f;
@@ -102,7 +101,7 @@ void mines_detonate(World& world, const Fighter& fighter, const Firing& firing) 
     bool any = false;
     for (Projectile& mine : world.projectiles.live) {
         if (projectile_owned(mine, fighter) && mine.slot == firing.request.slot &&
-            projectile_attack(mine).mine_rest && mine.age >= mine.rest_age + mine_arming_time) {
+            projectile_attack(mine).mine_rest && mine_armed(mine)) {
             projectile_detonate(world, mine);
             any = true;
         }

@@ -92,7 +92,7 @@ float damage_fade(const Projectile& projectile, Vec2 point) {
             return fade_curve(vec2_distance(projectile.head, point) / beam_fade_length);
         case AttackKind::hook:
             return fade_curve(vec2_distance(projectile.base, projectile.head) / projectile.range);
-        default: return fade_curve((projectile.age - projectile.clock) / projectile.fade_span);
+        default: return fade_curve(projectile_time(projectile) / projectile.fade_span);
     }
 }
 

@@ -6,9 +6,11 @@
 #include "base/array.hpp"
 #include "base/det_math.hpp"
 #include "base/scalar.hpp"
+#include "combat/bursts.hpp"
 #include "combat/explosion.hpp"
 #include "combat/formulas.hpp"
 #include "combat/motion/wall.hpp"
+#include "combat/shapes.hpp"
 #include "combat/targets.hpp"
 #include "world/fighter_damage.hpp"
 #include "world/fighter_impulse.hpp"
@@ -24,36 +26,18 @@ constexpr int least_heavy_damage = 40;
 
 constexpr float rehit_interval = 0.25f;  // s
 
-// The share of its damage that a blast or a cone has lost at its edge.
-constexpr float edge_loss = 0.75f;
-
 // A grenade's touch is weak, but its explosion hurts far more if it follows at once.
 constexpr float grenade_touch_factor = 0.2f;
 constexpr float tag_time = 0.25f;  // s
 constexpr float tag_damage_factor = 3.0f;
 constexpr float tagged_explosion_time = 0.7f;  // s
 
-constexpr float dummy_sway_per_knockback = 0.005f;  // rad/px
 constexpr float shake_per_damage = 0.003f;
 constexpr float sparks_per_damage = 0.2f;
 constexpr float least_sparks = 6.0f;
 
 constexpr BurstParams hit_sparks = {
     .gravity = 300.0f, .life = 0.4f, .size = 3.0f, .speed = 180.0f, .spread = half_pi};
-constexpr BurstParams ricochet_sparks = {
-    .life = 0.4f, .size = 3.0f, .speed = 80.0f, .spread = pi, .count = 5};
-
-/// 1 at the centre of an area, falling to its edge at `depth` 1.
-float area_falloff(float depth) {
-    return 1.0f - edge_loss * (depth < 1.0f ? depth : 1.0f);
-}
-
-float cone_falloff(const Projectile& cone, Vec2 point) {
-    const bool sucks = projectile_kind(cone) == AttackKind::suck;
-    const float reach = sucks ? cone.range * cone.length : cone.range;
-    const float distance = vec2_distance(cone.head, point);
-    return area_falloff(reach > 1.0f ? distance / reach : distance);
-}
 
 float blast_falloff(const Projectile& explosion, const Box& box) {
     const Vec2 nearest = box_nearest_point(box, explosion.head);
@@ -124,7 +108,7 @@ void object_take_hit(World& world, StageObject& object, const Hit& hit) {
     object.flash = 1.0f;
     object.health -= to_float(hit.damage);
     if (object.cell == no_cell) {
-        object.sway_speed += hit_knockback(hit, box_centre(object)).x * dummy_sway_per_knockback;
+        object.sway_speed += hit_knockback(hit, box_centre(object)).x * sway_per_impulse;
     } else if (object.health <= 0.0f) {
         stage_break_block(world, object, hit.attacker);
     }
@@ -223,5 +207,5 @@ void projectile_ricochet(World& world, Projectile& projectile, Vec2 point) {
     projectile.hit_mask = 0;
     projectile.rehit_cooldown = 0.0f;
     world.cues->sound_trigger(SoundId::ricochet);
-    world.cues->burst_trigger(projectile.owner, point, 0.0f, ricochet_sparks);
+    world.cues->burst_trigger(projectile.owner, point, 0.0f, fizzle_burst);
 }

@@ -28,7 +28,8 @@ constexpr float projectile_progress(const Projectile& projectile) {
 /// How far a beam or cone reaches now, px: a suction grows and shrinks.
 float beam_reach(const Projectile& projectile);
 
-/// The strength of a blast or a cone: 1 at its source, a quarter at its edge (`depth` 1) and beyond.
+/// The strength of a blast or a cone: 1 at its source, a quarter at its edge (`depth` 1) and
+/// beyond.
 constexpr float area_falloff(float depth) {
     return 1.0f - 0.75f * (depth < 1.0f ? depth : 1.0f);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/scalar.hpp"
+#include "combat/bursts.hpp"
 #include "combat/firing.hpp"
 #include "combat/hit_test.hpp"
 #include "combat/motion/step.hpp"
@@ -19,9 +20,6 @@ constexpr float orbit_period = 2.5132742f;  // s for one turn
 constexpr float inner_ring_radius = 18.0f;  // px
 constexpr float ring_gap = 10.0f;           // px
 constexpr float wisp_spacing = 12.0f;       // px along a ring
-
-constexpr BurstParams removal_puff = {
-    .life = 0.3f, .size = 2.0f, .speed = 40.0f, .spread = 0.4f, .count = 1};
 
 template <typename Matches>
 PerFighter<int> count_by_owner(const ProjectileList& list, Matches matches) {
@@ -151,7 +149,7 @@ void projectiles_cap(World& world) {
             if (!projectile_owned(projectile, fighter) || !expendable(projectile)) continue;
             projectile.dead = true;
             --excess;
-            world.cues->projectile_burst(projectile, projectile.head, 0.0f, removal_puff);
+            world.cues->projectile_burst(projectile, projectile.head, 0.0f, puff_burst);
         }
     }
 }

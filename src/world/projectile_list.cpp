@@ -91,7 +91,7 @@ void projectiles_erase_owner(ProjectileList& list, int owner) {
 }
 
 float stuck_fade(const Projectile& projectile) {
-    const float life_left = projectile.life - (projectile.age - projectile.clock);
+    const float life_left = projectile.life - projectile_time(projectile);
     return stuck_min_opacity + stuck_opacity_span * clamp01(life_left / stuck_fade_time);
 }
 
@@ -103,7 +103,7 @@ void stage_boxes_collect(const ProjectileList& list, const Fighter& fighter, Sta
         if (kind == AttackKind::boomerang && projectile.charged == 1) {
             stage.solid_boxes.push_back(box_around(head, head, projectile.hit_radius));
         } else if (kind == AttackKind::arrow && projectile.latched &&
-                   projectile.life - arrow_foothold_margin > projectile.age - projectile.clock) {
+                   projectile.life - arrow_foothold_margin > projectile_time(projectile)) {
             stage.oneway_boxes.push_back(box_around(head, projectile.tail, projectile.hit_radius));
         }
     }

@@ -87,15 +87,17 @@ void stroke_step(const Fighter& owner, Projectile& projectile, const AttackDef& 
     }
 
     if (projectile.anchor_state == AnchorState::anchored) projectile.base = anchor;
-    projectile.head = projectile.base +
-                      vec2_from_angle(projectile.aim_angle, hold_offset(owner, projectile, attack)) +
-                      vec2_from_angle(projectile.angle, reach);
+    projectile.head =
+        projectile.base +
+        vec2_from_angle(projectile.aim_angle, hold_offset(owner, projectile, attack)) +
+        vec2_from_angle(projectile.angle, reach);
     projectile.dead = projectile_life_over(projectile);
 }
 
 bool can_glance(const Projectile& projectile, const AttackDef& attack) {
     // The uppercut, the cone and the lash each spend their ricochets in a way of their own.
-    if (attack.rebound || attack.area == Area::cone || attack.kind == AttackKind::lash) return false;
+    if (attack.rebound || attack.area == Area::cone || attack.kind == AttackKind::lash)
+        return false;
     const bool swing_starting = attack.motion == Motion::arc && projectile.age == 0.0f;
     return attack.ricochets && projectile.ricochets_left > 0 && !swing_starting;
 }

@@ -19,11 +19,11 @@
 namespace {
 
 constexpr float mine_warning_time = 3.0f;  // s before its end in which a mine beeps
-constexpr float fastest_blink = 0.1f;  // s
-constexpr float blink_span = 0.5f;  // s by which it blinks more slowly before that
+constexpr float fastest_blink = 0.1f;      // s
+constexpr float blink_span = 0.5f;         // s by which it blinks more slowly before that
 
-constexpr float rocket_length = 7.0f;      // px from the head to the exhaust
-constexpr float lance_length = 40.0f;      // px
+constexpr float rocket_length = 7.0f;  // px from the head to the exhaust
+constexpr float lance_length = 40.0f;  // px
 
 constexpr float hammer_bounce_speed = 380.0f;  // px/s
 constexpr float slam_bounce_factor = 1.5f;
