@@ -7,6 +7,8 @@
 //   Any of them may be left unset.
 // - Any thread may make, use and destroy a handle, and so may any callback, the handle's own
 //   included. (As with any object, do not destroy it while another thread is using it.)
+// - On another thread, the first callback may come before a new handle has been stored. If a
+//   callback uses its own handle, make and store the handle inside `EventLoop::call`.
 // - Once a handle is destroyed, none of its callbacks starts or is running on another thread.
 // - Sending and `is_open` never wait. From another thread the other calls, the destructors
 //   included, wait their turn on the loop: do not make them under a lock that a callback takes.
@@ -40,7 +42,7 @@ public:
     /// Like `dispatch`, and returns when the job is done.
     void call(const std::function<void()>& job);
 
-    /// For the transport's own use: its destructor waits while any such token exists.
+    /// For sockets that are still closing: the destructor keeps working while such a token exists.
     std::shared_ptr<void> hold();
 
 private:

@@ -1,34 +1,13 @@
-// How the transport's public classes own their state on the loop.
+// How the transport's public classes own their state, which lives on the loop.
 #pragma once
 
 #include <memory>
 #include <utility>
 
-class EventLoop;
+class LoopObject;
 
-/// State that lives on a loop. Queued jobs share it, so it can outlast its owner's interest.
-class LoopObject {
-public:
-    explicit LoopObject(EventLoop& event_loop) : loop(event_loop) {}
-    LoopObject(const LoopObject&) = delete;
-    LoopObject& operator=(const LoopObject&) = delete;
-    virtual ~LoopObject() = default;
-
-    /// Silences and closes an object, on its loop, and lets go of it there.
-    static void release(std::shared_ptr<LoopObject> object);
-
-    EventLoop& loop;
-
-protected:
-    /// Gives up every resource. Runs on the loop's thread when the owner lets go.
-    virtual void close() = 0;
-
-    /// Whether the owner has let go, after which no callback may be made.
-    bool released() const { return released_; }
-
-private:
-    bool released_ = false;
-};
+/// Silences and closes an object, if there is one, and returns when its loop has done so.
+void loop_object_release(const std::shared_ptr<LoopObject>& object);
 
 /// The one owner of a `State`, which derives from `LoopObject` and may be incomplete here.
 template <typename State>
@@ -39,14 +18,15 @@ public:
     Handle(Handle&&) noexcept = default;
     Handle& operator=(Handle other) noexcept {
         // Closing the old state first keeps the handle whole for a callback that is still running.
-        LoopObject::release(object_);
+        loop_object_release(object_);
         object_ = std::move(other.object_);
         return *this;
     }
-    ~Handle() { LoopObject::release(object_); }
+    ~Handle() { loop_object_release(object_); }
 
     explicit operator bool() const { return object_ != nullptr; }
     State* operator->() const { return static_cast<State*>(object_.get()); }
+    std::shared_ptr<State> share() const { return std::static_pointer_cast<State>(object_); }
 
 private:
     std::shared_ptr<LoopObject> object_;

@@ -37,8 +37,8 @@ public:
     DataChannel() = default;
     explicit DataChannel(std::shared_ptr<State> state);
 
-    /// For a channel that the far end created. Call it inside `on_channel`, or early messages are
-    /// lost.
+    /// For a channel that the far end created. Call it once, inside `on_channel`, or early
+    /// messages are lost.
     void callbacks_set(ChannelCallbacks callbacks);
 
     explicit operator bool() const { return static_cast<bool>(state_); }
@@ -96,7 +96,7 @@ public:
     bool remote_candidate_add(std::string_view candidate);
 
     /// Bytes of reliable messages that wait because the send window (512 KiB or 512 messages) is
-    /// full. Unreliable messages are dropped instead.
+    /// full. Unreliable messages are dropped instead, and beyond 16 MiB the connection is.
     std::size_t buffered_amount() const;
 
 private:

@@ -40,7 +40,7 @@ public:
     WebSocket(EventLoop& loop, std::string_view url, WebSocketCallbacks callbacks,
               const std::string& trust_file = {});
 
-    /// For an accepted socket. Call it inside `on_accept`, or early messages are lost.
+    /// For an accepted socket. Call it once, inside `on_accept`, or early messages are lost.
     void callbacks_set(WebSocketCallbacks callbacks);
 
     /// Whether the handle holds a socket, be it opening, open or closed.

@@ -1,0 +1,53 @@
+// The inside of a `WebSocket`, which the listener fills for the connections that it accepts.
+#pragma once
+
+#include <libsoup/soup.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "transport/detail/glib.hpp"
+#include "transport/detail/guarded_stream.hpp"
+#include "transport/detail/loop_object.hpp"
+#include "transport/web_socket.hpp"
+
+struct WebSocket::State : LoopObject {
+    using LoopObject::LoopObject;
+
+    /// The client's side: starts the opening handshake.
+    void connect(const std::string& url, const std::string& trust_file);
+    /// The server's side: takes over a stream whose handshake is done.
+    void accept(std::shared_ptr<GuardedStream> stream, std::size_t max_message);
+
+    void send(SoupWebsocketDataType type, const std::string& payload);
+    std::size_t buffered_amount() const { return guard_ ? guard_->buffered_amount() : 0; }
+
+    WebSocketCallbacks callbacks;
+    std::atomic<bool> open = false;
+    std::atomic<bool> loopback = false;
+
+private:
+    void handshake_start(SoupMessage* request);
+    void handshake_finish(GAsyncResult* result);
+    void socket_note(GSocket* socket);
+    void connection_adopt(SoupWebsocketConnection* connection, std::size_t max_message);
+    void message_receive(SoupWebsocketDataType type, GBytes* payload);
+    void fail(std::string reason);
+    /// Like `close`, for use inside a signal of the connection.
+    void close_soon();
+    /// Tells the owner, and starts the closing handshake.
+    void close() override;
+    /// Drops the connection, whether or not the closing handshake is done.
+    void finish();
+
+    bool closed_ = false;
+    std::size_t max_message_ = 0;
+    Alarm deadline_;
+    Ref<SoupSession> session_;
+    Ref<GCancellable> connecting_;
+    Ref<GSocket> socket_;
+    std::shared_ptr<GuardedStream> guard_;
+    Ref<SoupWebsocketConnection> connection_;
+};
