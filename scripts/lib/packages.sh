@@ -6,7 +6,7 @@ build_packages=(
     libsoup-3.0-dev glib-networking libnice-dev libssl-dev libusrsctp-dev
 )
 
-test_packages=(libgtest-dev libbenchmark-dev libegl1 xvfb xauth xdotool)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libegl1 xvfb xauth xdotool openssl)
 
 check_packages=(clang clang-format clang-tidy libclang-rt-dev)
 

@@ -15,12 +15,26 @@ setup_for_build() {
     fi
 }
 
+# The transport is tested against another WebRTC implementation, which runs under Node.js.
+interop_peer_provide() {
+    local folder=$root/tests/interop
+    [[ $folder/node_modules/.package-lock.json -nt $folder/package-lock.json ]] && return 0
+    command -v node >/dev/null || packages_install nodejs
+    command -v npm >/dev/null || packages_install npm
+    if ! command -v npm >/dev/null; then
+        say "Without Node.js and npm the interoperability tests are skipped"
+        return 0
+    fi
+    say "Installing the peer for the interoperability tests"
+    (cd "$folder" && npm ci --ignore-scripts --no-audit --no-fund >&2)
+}
+
 setup_for_tests() {
     setup_for_build
     if on_debian; then
         packages_install "${test_packages[@]}"
     else
-        prerequisites_check gtest benchmark
+        prerequisites_check gtest gmock benchmark
     fi
 }
 

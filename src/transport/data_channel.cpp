@@ -8,9 +8,10 @@ namespace {
 bool message_send(const Handle<DataChannel::State>& channel, Payload payload,
                   std::vector<std::uint8_t> bytes) {
     if (!channel || !channel->open || bytes.size() > channel->max_message) return false;
-    channel->loop.dispatch([channel = channel.share(), payload, bytes = std::move(bytes)]() mutable {
-        if (channel->table) channel->table->send(*channel, payload, std::move(bytes));
-    });
+    channel->loop.dispatch(
+        [channel = channel.share(), payload, bytes = std::move(bytes)]() mutable {
+            if (channel->table) channel->table->send(*channel, payload, std::move(bytes));
+        });
     return true;
 }
 

@@ -123,7 +123,8 @@ struct PeerConnection::State : LoopObject {
             Sctp::Events{
                 .on_outgoing = [this](auto packet) { dtls->send(packet); },
                 .on_open = [this] { channels_start(); },
-                .on_message = [this](SctpMessage message) { channels->receive(std::move(message)); },
+                .on_message =
+                    [this](SctpMessage message) { channels->receive(std::move(message)); },
                 .on_stream_reset = [this](std::uint16_t stream) { channels->stream_close(stream); },
                 .on_closed = [this](std::string reason) { fail(std::move(reason)); },
             });

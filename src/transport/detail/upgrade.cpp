@@ -49,7 +49,8 @@ UpgradeReply upgrade_reply(std::string_view request_head, std::string_view path)
         return refusal("400 Bad Request");
     }
     return {.accepted = true,
-            .text = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
-                    "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
-                    accept_value(key) + "\r\n\r\n"};
+            .text =
+                "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                accept_value(key) + "\r\n\r\n"};
 }

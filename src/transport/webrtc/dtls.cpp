@@ -26,14 +26,14 @@ Certificate certificate_make(EVP_PKEY* key) {
     X509* x509 = certificate.get();
     if (!key || !x509) return nullptr;
     const auto* name = reinterpret_cast<const unsigned char*>("Kerfuffle");
-    const bool made =
-        X509_set_version(x509, X509_VERSION_3) && ASN1_INTEGER_set(X509_get_serialNumber(x509), 1) &&
-        X509_gmtime_adj(X509_getm_notBefore(x509), -day) &&
-        X509_gmtime_adj(X509_getm_notAfter(x509), certificate_lifetime) &&
-        X509_NAME_add_entry_by_txt(X509_get_subject_name(x509), "CN", MBSTRING_ASC, name, -1, -1,
-                                   0) &&
-        X509_set_issuer_name(x509, X509_get_subject_name(x509)) && X509_set_pubkey(x509, key) &&
-        X509_sign(x509, key, EVP_sha256());
+    const bool made = X509_set_version(x509, X509_VERSION_3) &&
+                      ASN1_INTEGER_set(X509_get_serialNumber(x509), 1) &&
+                      X509_gmtime_adj(X509_getm_notBefore(x509), -day) &&
+                      X509_gmtime_adj(X509_getm_notAfter(x509), certificate_lifetime) &&
+                      X509_NAME_add_entry_by_txt(X509_get_subject_name(x509), "CN", MBSTRING_ASC,
+                                                 name, -1, -1, 0) &&
+                      X509_set_issuer_name(x509, X509_get_subject_name(x509)) &&
+                      X509_set_pubkey(x509, key) && X509_sign(x509, key, EVP_sha256());
     return made ? std::move(certificate) : nullptr;
 }
 

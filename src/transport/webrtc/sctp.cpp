@@ -70,7 +70,8 @@ struct Stack {
     }
 
     void timers_advance() {
-        const auto elapsed = std::chrono::floor<std::chrono::milliseconds>(clock_now() - timers_time);
+        const auto elapsed =
+            std::chrono::floor<std::chrono::milliseconds>(clock_now() - timers_time);
         if (elapsed == 0ms) return;
         timers_time += elapsed;
         usrsctp_handle_timers(static_cast<std::uint32_t>(elapsed.count()));
@@ -191,7 +192,8 @@ void Sctp::tick() {
         const auto lock = stack_lock();
         Stack::get().timers_advance();
     }
-    while (message_read()) {}
+    while (message_read()) {
+    }
     backlog_submit();
 }
 
@@ -201,7 +203,8 @@ void Sctp::receive(std::span<const std::uint8_t> packet) {
         const auto lock = stack_lock();
         usrsctp_conninput(this, packet.data(), packet.size(), 0);
     }
-    while (message_read()) {}
+    while (message_read()) {
+    }
     backlog_submit();
 }
 

@@ -8,7 +8,8 @@
 namespace {
 
 constexpr std::array<std::string_view, 3> setup_names = {"actpass", "active", "passive"};
-constexpr std::array<std::string_view, 4> candidate_type_names = {"host", "srflx", "prflx", "relay"};
+constexpr std::array<std::string_view, 4> candidate_type_names = {"host", "srflx", "prflx",
+                                                                  "relay"};
 
 constexpr std::size_t max_token = 256;
 constexpr std::size_t max_foundation = 32;
@@ -131,10 +132,10 @@ std::optional<SessionDescription> description_parse(std::string_view text) {
 }
 
 std::string candidate_write(const IceCandidate& candidate) {
-    std::string text =
-        "candidate:" + candidate.foundation + " 1 UDP " + std::to_string(candidate.priority) + " " +
-        candidate.address + " " + std::to_string(candidate.port) + " typ " +
-        std::string(candidate_type_names[static_cast<std::size_t>(candidate.type)]);
+    std::string text = "candidate:" + candidate.foundation + " 1 UDP " +
+                       std::to_string(candidate.priority) + " " + candidate.address + " " +
+                       std::to_string(candidate.port) + " typ " +
+                       std::string(candidate_type_names[static_cast<std::size_t>(candidate.type)]);
     // The grammar wants the address that this one was derived from, but allows hiding it.
     if (candidate.type != CandidateType::host) text += " raddr 0.0.0.0 rport 9";
     return text;

@@ -1,0 +1,122 @@
+// A peer with the game's two channels, and a network between two peers that can be made bad.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "helpers.hpp"
+#include "transport/peer_connection.hpp"
+#include "transport/webrtc/sdp.hpp"
+
+/// Passes on a description, whose kind is "offer" or "answer", or a "candidate".
+using Signal = std::function<void(const std::string& kind, const std::string& text)>;
+
+struct RecordedChannel {
+    DataChannel channel;
+    bool echoes = false;
+    bool closed = false;
+    std::vector<std::string> texts;
+    std::vector<Bytes> binaries;
+
+    ChannelCallbacks callbacks() {
+        return {.on_text =
+                    [this](const std::string& text) {
+                        texts.push_back(text);
+                        if (echoes && text == "close") channel = {};
+                        if (echoes) channel.send_text(text);
+                    },
+                .on_binary =
+                    [this](const Bytes& bytes) {
+                        binaries.push_back(bytes);
+                        if (echoes) channel.send_binary(bytes);
+                    },
+                .on_closed = [this] { closed = true; }};
+    }
+};
+
+struct Peer {
+    Signal signal;
+    RecordedChannel game;
+    RecordedChannel inputs;
+    std::optional<std::string> closed_because;
+    PeerConnection connection;
+
+    explicit Peer(EventLoop& loop, const PeerConfig& config = {})
+        : connection(
+              loop, config,
+              {.on_description = [this](auto sdp, auto kind) { signal(kind, sdp); },
+               .on_candidate = [this](auto candidate, auto) { signal("candidate", candidate); },
+               .on_channel =
+                   [this](DataChannel channel) {
+                       RecordedChannel& slot = channel.label() == "game" ? game : inputs;
+                       channel.callbacks_set(slot.callbacks());
+                       slot.channel = std::move(channel);
+                   },
+               .on_closed = [this](std::string reason) { closed_because = std::move(reason); }}) {}
+
+    void offer() {
+        game.channel = connection.channel_create("game", Delivery::reliable, game.callbacks());
+        inputs.channel =
+            connection.channel_create("inputs", Delivery::unreliable, inputs.callbacks());
+    }
+
+    Signal listener() {
+        return [this](const std::string& kind, const std::string& text) {
+            if (kind == "candidate") {
+                connection.remote_candidate_add(text);
+            } else {
+                connection.remote_description_set(text, kind);
+            }
+        };
+    }
+
+    bool ready() const { return game.channel.is_open() && inputs.channel.is_open(); }
+};
+
+/// Relays the datagrams between two peers, each of which is told that it is the other's address.
+class Relay {
+public:
+    enum Side { near, far };
+
+    /// Only datagrams of at least this size are harmed, which spares the protocols' own.
+    static constexpr std::size_t harmed_size = 1000;
+
+    explicit Relay(EventLoop& loop) : pump_(loop, 500us, [this] { forward(); }) {}
+
+    /// Wraps the signalling from one side so that it names the relay.
+    Signal detour(Side from, Signal next) {
+        return [this, from, next](const std::string& kind, const std::string& text) {
+            if (kind != "candidate") return next(kind, text);
+            auto candidate = candidate_parse(text);
+            ASSERT_TRUE(candidate) << text;
+            ASSERT_EQ(candidate->address, "127.0.0.1");
+            facing_[from].connect_to(candidate->port);
+            candidate->port = facing_[1 - from].port;
+            next(kind, candidate_write(*candidate));
+        };
+    }
+
+    /// Among the next twenty large datagrams from one side, loses two and lets two be overtaken.
+    void harm(Side from) { to_harm_[from] = 20; }
+
+private:
+    void forward() {
+        for (const Side from : {near, far}) {
+            for (Bytes bytes; !(bytes = facing_[from].read()).empty();) pass(from, bytes);
+        }
+    }
+
+    void pass(Side from, const Bytes& bytes) {
+        const int turn = bytes.size() >= harmed_size && to_harm_[from] ? --to_harm_[from] % 10 : 0;
+        if (turn == 8) overtaken_ = bytes;
+        if (turn != 8 && turn != 5) facing_[1 - from].write(bytes);
+        if (turn == 7) facing_[1 - from].write(overtaken_);
+    }
+
+    PlainSocket facing_[2] = {PlainSocket(SOCK_DGRAM), PlainSocket(SOCK_DGRAM)};
+    int to_harm_[2] = {};
+    Bytes overtaken_;
+    Timer pump_;
+};

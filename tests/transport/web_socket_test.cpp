@@ -1,0 +1,253 @@
+#include "transport/web_socket.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <list>
+
+#include "helpers.hpp"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+/// A self-signed certificate and its key, as files.
+struct Certificate {
+    std::string folder = testing::TempDir() + "kerfuffle-XXXXXX";
+    std::string file;
+    std::string key;
+
+    explicit Certificate(const std::string& subject) {
+        EXPECT_TRUE(mkdtemp(folder.data()));
+        file = folder + "/certificate.pem";
+        key = folder + "/key.pem";
+        const std::string command =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -noenc -subj /CN=test"
+            " -addext subjectAltName=" +
+            subject + " -out '" + file + "' -keyout '" + key + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    ~Certificate() { std::filesystem::remove_all(folder); }
+
+    ListenerConfig config() const { return {.certificate_file = file, .key_file = key}; }
+};
+
+struct EchoServer {
+    std::list<WebSocket> sockets;
+    std::vector<std::string> texts;
+    int closed_count = 0;
+    WebSocketListener listener;
+
+    explicit EchoServer(EventLoop& loop, const ListenerConfig& config = {})
+        : listener(loop, config, [this](WebSocket accepted) {
+              WebSocket& socket = sockets.emplace_back(std::move(accepted));
+              socket.callbacks_set({
+                  .on_text =
+                      [&](const std::string& text) {
+                          texts.push_back(text);
+                          socket.send_text(text);
+                          if (text == "close") socket = {};
+                      },
+                  .on_binary = [&](const Bytes& bytes) { socket.send_binary(bytes); },
+                  .on_closed = [this] { ++closed_count; },
+              });
+          }) {}
+};
+
+struct Client {
+    std::vector<std::string> events;
+    std::vector<Bytes> binaries;
+    WebSocket socket;
+
+    /// Returns when the socket has opened or failed.
+    Client(EventLoop& loop, const std::string& url, const std::string& trust_file = {})
+        : socket(loop, url,
+                 {.on_open = [this] { events.emplace_back("open"); },
+                  .on_text = [this](const std::string& text) { events.push_back("text " + text); },
+                  .on_binary = [this](Bytes bytes) { binaries.push_back(std::move(bytes)); },
+                  .on_error = [this](const std::string& why) { events.push_back("error " + why); },
+                  .on_closed = [this] { events.emplace_back("closed"); }},
+                 trust_file) {
+        EXPECT_FALSE(socket.send_text("too early"));
+        EXPECT_TRUE(run_until(loop, [this] { return closed() || !events.empty(); }));
+    }
+
+    bool closed() const { return !events.empty() && events.back() == "closed"; }
+};
+
+/// Opens a WebSocket by hand, to misbehave on it.
+void handshake_by_hand(EventLoop& loop, const PlainSocket& plain, const EchoServer& server) {
+    const std::string request =
+        "GET / HTTP/1.1\r\nHost: test\r\nUpgrade: websocket\r\nConnection: keep-alive, Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    ASSERT_TRUE(plain.connect_to(server.listener.port()));
+    plain.write({request.begin(), request.end()});
+    ASSERT_TRUE(run_until(loop, [&] { return !server.sockets.empty(); }));
+}
+
+}  // namespace
+
+TEST(WebSocket, CarriesTextAndTheLargestMessagePlainAndEncrypted) {
+    const Certificate certificate("IP:127.0.0.1");
+    for (const ListenerConfig& config : {ListenerConfig{}, certificate.config()}) {
+        EventLoop loop;
+        EchoServer server(loop, config);
+        SCOPED_TRACE(server.listener.url());
+        Client client(loop, server.listener.url(), certificate.file);
+        EXPECT_TRUE(client.socket.is_loopback());
+
+        const std::vector<Bytes> sent = {noise(web_socket_max_message), {}, noise(20'000)};
+        for (const char* text : {"héllo", "", "cut \xC3"}) client.socket.send_text(text);
+        EXPECT_FALSE(client.socket.send_binary(Bytes(web_socket_max_message + 1)));
+        for (const Bytes& bytes : sent) EXPECT_TRUE(client.socket.send_binary(bytes));
+
+        ASSERT_TRUE(run_until(loop, [&] { return client.binaries.size() == sent.size(); }));
+        EXPECT_TRUE(client.binaries == sent);
+        EXPECT_THAT(client.events, ElementsAre("open", "text héllo", "text ", "text cut \uFFFD"));
+        EXPECT_TRUE(server.sockets.front().is_loopback());
+    }
+}
+
+TEST(WebSocket, RefusesAnUntrustedCertificateAndOneForAnotherHost) {
+    const Certificate ours("IP:127.0.0.1");
+    const Certificate elsewhere("DNS:elsewhere.invalid");
+    EventLoop loop;
+    EchoServer untrusted(loop, ours.config());
+    EchoServer misnamed(loop, elsewhere.config());
+    const auto refused = ElementsAre(HasSubstr("certificate"), "closed");
+    EXPECT_THAT(Client(loop, untrusted.listener.url()).events, refused);
+    EXPECT_THAT(Client(loop, misnamed.listener.url(), elsewhere.file).events, refused);
+    EXPECT_TRUE(untrusted.sockets.empty() && misnamed.sockets.empty());
+}
+
+TEST(WebSocket, AFailedOpenGivesAnErrorAndThenCloses) {
+    EventLoop loop;
+    const EchoServer server(loop, {.path = "/here"});
+    const PlainSocket deaf(SOCK_STREAM);
+    const std::string host = "://127.0.0.1:" + std::to_string(server.listener.port());
+    for (const std::string& url :
+         std::vector<std::string>{"", "rubbish", "ws://", "ws:///here", "ws://127.0.0.1:99999/",
+                                  "ws://[/", "http" + host + "/here", "ws" + host + "/there",
+                                  "ws://127.0.0.1:" + std::to_string(deaf.port)}) {
+        Client client(loop, url);
+        EXPECT_THAT(client.events, ElementsAre(StartsWith("error "), "closed")) << url;
+        EXPECT_FALSE(client.socket.send_text("too late"));
+    }
+}
+
+TEST(WebSocket, TheLastMessageBeforeClosingArrivesInBothDirections) {
+    EventLoop loop;
+    EchoServer server(loop);
+    Client dropped(loop, server.listener.url());
+    dropped.socket.send_text("close");
+    ASSERT_TRUE(run_until(loop, [&] { return dropped.closed(); }));
+    EXPECT_THAT(dropped.events, ElementsAre("open", "text close", "closed"));
+    EXPECT_FALSE(dropped.socket.is_open());
+
+    Client(loop, server.listener.url()).socket.send_text("goodbye");
+    ASSERT_TRUE(run_until(loop, [&] { return server.closed_count == 1; }));
+    EXPECT_THAT(server.texts, ElementsAre("close", "goodbye"));
+}
+
+TEST(WebSocket, QuittingAtAnyMomentIsCleanAndSilent) {
+    const Certificate certificate("IP:127.0.0.1");
+    for (int round = 0; round < 80; ++round) {
+        auto server_thread = std::make_unique<LoopThread>();
+        std::unique_ptr<EchoServer> server;
+        server_thread->loop().call([&] {
+            server = std::make_unique<EchoServer>(
+                server_thread->loop(), round % 2 ? certificate.config() : ListenerConfig{});
+        });
+        const auto server_end = [&] {
+            if (server_thread) server_thread->loop().call([&] { server.reset(); });
+            server_thread.reset();
+        };
+
+        std::atomic<bool> gone = false;
+        const auto still_wanted = [&gone](auto&&...) { EXPECT_FALSE(gone); };
+        {
+            LoopThread thread;
+            WebSocket socket(thread.loop(), server->listener.url(),
+                             {still_wanted, still_wanted, still_wanted, still_wanted, still_wanted},
+                             certificate.file);
+            for (int i = 0; i < round / 4; ++i) {
+                socket.send_binary(noise(1000));
+                std::this_thread::sleep_for(300us);
+            }
+            if (round % 4 >= 2) server_end();
+            socket = {};
+            gone = true;
+        }
+        server_end();
+    }
+}
+
+TEST(WebSocketListener, SaysWhyItCannotListen) {
+    const Certificate first("IP:127.0.0.1");
+    const Certificate second("IP:127.0.0.1");
+    EventLoop loop;
+    const EchoServer running(loop);
+    const std::pair<ListenerConfig, std::string> cases[] = {
+        {{.port = running.listener.port()}, "in use"},
+        {{.address = "nonsense"}, "Can't listen on nonsense:0"},
+        {{.certificate_file = first.file}, "together"},
+        {{.certificate_file = first.file + "-missing", .key_file = first.key}, "No such file"},
+        {{.certificate_file = first.file, .key_file = second.key}, "do not belong together"},
+    };
+    for (const auto& [config, reason] : cases) {
+        EXPECT_THAT(WebSocketListener(loop, config, {}).error(), HasSubstr(reason));
+    }
+}
+
+TEST(WebSocketListener, SilentCallersDoNotKeepPlayersOut) {
+    EventLoop loop;
+    const EchoServer server(loop);
+    std::list<PlainSocket> silent;
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(silent.emplace_back(SOCK_STREAM).connect_to(server.listener.port()));
+        run_for(loop, 1ms);
+    }
+    EXPECT_TRUE(Client(loop, server.listener.url()).socket.is_open());
+    char byte = 0;
+    EXPECT_EQ(recv(silent.front().fd, &byte, 1, MSG_DONTWAIT), 0) << "the oldest was not dropped";
+}
+
+TEST(WebSocketListener, AClientThatDoesNotReadIsCountedAndAtLastDropped) {
+    EventLoop loop;
+    EchoServer server(loop);
+    const PlainSocket plain(SOCK_STREAM);
+    ASSERT_NO_FATAL_FAILURE(handshake_by_hand(loop, plain, server));
+    const Bytes megabyte(1 << 20);
+    std::size_t most_buffered = 0;
+    EXPECT_TRUE(run_until(loop, [&] {
+        server.sockets.front().send_binary(megabyte);
+        most_buffered = std::max(most_buffered, server.sockets.front().buffered_amount());
+        return server.closed_count == 1;
+    }));
+    EXPECT_NEAR(most_buffered, 15 << 20, 1 << 20);
+}
+
+TEST(WebSocketListener, DropsAClientWhoseMessageIsTooLargeOrNeverEnds) {
+    EventLoop loop;
+    EchoServer server(loop, {.max_incoming_message = 1000});
+    const PlainSocket plain(SOCK_STREAM);
+    ASSERT_NO_FATAL_FAILURE(handshake_by_hand(loop, plain, server));
+    // A masked binary frame of 1000 bytes without the final bit, and then only continuations.
+    Bytes fragment = {0x02, 0x80 | 126, 1000 >> 8, 1000 & 255, 0, 0, 0, 0};
+    fragment.resize(fragment.size() + 1000);
+    EXPECT_TRUE(run_until(loop, [&] {
+        plain.write(fragment);
+        fragment[0] = 0;
+        return server.closed_count == 1;
+    }));
+
+    Client client(loop, server.listener.url());
+    client.socket.send_binary(noise(1000));
+    ASSERT_TRUE(run_until(loop, [&] { return client.binaries.size() == 1; }));
+    client.socket.send_binary(noise(1001));
+    EXPECT_TRUE(run_until(loop, [&] { return client.closed(); }));
+}
