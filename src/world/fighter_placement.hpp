@@ -17,3 +17,6 @@ void fighter_respawn(Fighter& fighter, World& world, float health);
 
 /// Moves the box and nothing else. It is not drawn sliding there.
 void fighter_set_centre(Fighter& fighter, Vec2 centre);
+
+/// The same, by the middle of the box's bottom edge.
+void fighter_set_feet(Fighter& fighter, Vec2 feet);
