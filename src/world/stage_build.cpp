@@ -32,12 +32,12 @@ constexpr float dummy_height = 28.0f;  // px
 
 TileKind tile_of(char symbol) {
     switch (symbol) {
-    case '#': return TileKind::solid;
-    case '=': return TileKind::platform;
-    case 'B': return TileKind::block;
-    case '~': return TileKind::pit;
-    case 'F': return TileKind::finish;
-    default: return TileKind::empty;
+        case '#': return TileKind::solid;
+        case '=': return TileKind::platform;
+        case 'B': return TileKind::block;
+        case '~': return TileKind::pit;
+        case 'F': return TileKind::finish;
+        default: return TileKind::empty;
     }
 }
 
@@ -100,7 +100,8 @@ void stage_build_slopes(Stage& stage, StageRows rows) {
         const std::string_view text = rows[row];
         std::size_t first = text.find_first_of(slope_letters);
         while (first != std::string_view::npos) {
-            const std::size_t end = std::min(text.find_first_not_of(text[first], first), text.size());
+            const std::size_t end =
+                std::min(text.find_first_not_of(text[first], first), text.size());
             const auto letter = static_cast<int>(slope_letters.find(text[first]));
             slope_add(stage, {.row = row,
                               .first = static_cast<int>(first),
