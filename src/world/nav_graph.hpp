@@ -32,10 +32,18 @@ struct NavLink {
     int to = 0;
 };
 
+/// What a path search knows of one surface.
+struct NavVisit {
+    float distance = 0.0f;
+    int via_link = 0;
+    bool settled = false;
+};
+
 struct NavGraph {
     std::vector<NavLink> links;  ///< ordered by `from`
     std::vector<NavSurface> surfaces;
     /// The links of surface s are those from entry s up to entry s + 1.
     std::vector<std::uint32_t> first_link;
+    std::vector<NavVisit> search;  ///< by surface; kept so that a search need not allocate
     bool debug = false;  ///< draw the graph and the bots' paths
 };
