@@ -36,3 +36,8 @@ constexpr bool box_contains(const Box& box, Vec2 point) {
 constexpr bool boxes_overlap(const Box& a, const Box& b) {
     return a.x < b.x + b.w && a.x + a.w > b.x && a.y < b.y + b.h && a.y + a.h > b.y;
 }
+
+/// Moves every edge inward; a negative margin grows the box.
+constexpr Box box_inset(const Box& box, float margin) {
+    return {box.x + margin, box.y + margin, box.w - 2.0f * margin, box.h - 2.0f * margin};
+}
