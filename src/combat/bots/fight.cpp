@@ -102,7 +102,7 @@ bool projectiles_tend(Bot& bot, float target_distance) {
             bot_tap(bot, Action::attack);
             return true;
         }
-        if (mine_armed(own) &&
+        if (attack.mine_rest && mine_armed(own) &&
             vec2_distance(own.head, box_centre(bot_target(bot))) <= own.blast * own.size_scale) {
             bot_hold(bot, Action::attack);
         }
