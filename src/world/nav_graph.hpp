@@ -45,5 +45,5 @@ struct NavGraph {
     /// The links of surface s are those from entry s up to entry s + 1.
     std::vector<std::uint32_t> first_link;
     std::vector<NavVisit> search;  ///< by surface; kept so that a search need not allocate
-    bool debug = false;  ///< draw the graph and the bots' paths
+    bool debug = false;            ///< draw the graph and the bots' paths
 };

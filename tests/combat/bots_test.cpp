@@ -50,7 +50,10 @@ TEST(Navigation, SurfacesAreJoinedByTheMovesThatFit) {
         {"gap", {".....", ".....", "##.##"}, {jump}, {jump}},
         {"chasm", {"..........", "..........", "#........#"}, {}, {}},
         {"low platform", {"..", "..", "==", "..", "..", "##"}, {drop_through}, {jump}},
-        {"high platform", {"..", "..", "==", "..", "..", "..", "..", "##"}, {drop_through}, {grapple}},
+        {"high platform",
+         {"..", "..", "==", "..", "..", "..", "..", "##"},
+         {drop_through},
+         {grapple}},
         {"ledge", {"...", "...", "#..", "...", "...", "###"}, {drop}, {}},
     };
     for (const Case& test : cases) {

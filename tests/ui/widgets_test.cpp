@@ -62,8 +62,9 @@ TEST_F(Widgets, FocusMovesToTheNearestWidgetAndSkipsInactiveOnes) {
         }
     };
     push(nav_down);  // finds the focus a home
-    const std::pair<std::uint32_t, int> moves[] = {
-        {nav_right, 1}, {nav_right, 1}, {nav_down, 3}, {nav_down, 3}, {nav_left, 2}, {nav_up | nav_right, 0}};
+    const std::pair<std::uint32_t, int> moves[] = {{nav_right, 1}, {nav_right, 1},
+                                                   {nav_down, 3},  {nav_down, 3},
+                                                   {nav_left, 2},  {nav_up | nav_right, 0}};
     for (const auto& move : moves) {
         push(move.first);
         EXPECT_EQ(ui.focus.id.sub_id, move.second);
@@ -79,7 +80,8 @@ TEST_F(Widgets, AListScrollsUntilTheNextWidgetComesIntoView) {
     page = [&] {
         scroll_begin(context, area, {0, 0, 100, 60});
         for (int index = 0; index < 3; ++index) {
-            if (const auto y = scroll_item(area, 24)) option(context, choice, index, {0, *y, 90, 14});
+            if (const auto y = scroll_item(area, 24))
+                option(context, choice, index, {0, *y, 90, 14});
         }
         scroll_end(context, area);
     };

@@ -95,7 +95,8 @@ void glide(Bot& bot, int climbing) {
     if (!fighter_has_trinket(fighter, trinket_feather) || !falling(fighter)) return;
     if (!(waypoint_distance(bot) > glide_distance)) return;
     // Up also jumps, so a fresh press would spend a dash or leap off a wall.
-    const bool press_is_harmless = !trinket_ready(fighter, trinket_wings) && climbing < climbing_jump;
+    const bool press_is_harmless =
+        !trinket_ready(fighter, trinket_wings) && climbing < climbing_jump;
     if (fighter_button_held(fighter, Action::up) || press_is_harmless) bot_hold(bot, Action::up);
 }
 
@@ -104,7 +105,8 @@ void combat_dash(Bot& bot) {
     if (!trinket_ready(fighter, trinket_wings)) return;
 
     const Vec2 target = box_centre(bot_target(bot));
-    const float reach = bot_weapon_range(fighter, fighter.current_slot, bot_wants_full_charge(bot)).far;
+    const float reach =
+        bot_weapon_range(fighter, fighter.current_slot, bot_wants_full_charge(bot)).far;
     const float distance = vec2_distance(bot_hand(bot), target);
     if (reach <= melee_range && reach < distance && distance < reach + dash_distance) {
         dash_at(bot, target);
@@ -121,7 +123,8 @@ void bot_jump(Bot& bot) {
     BotBrain& brain = bot.brain;
     const Fighter& fighter = bot.fighter;
     if (fighter.on_ground || !falling(fighter) || brain.dash_used || brain.grappling) return;
-    if (fighter_has_trinket(fighter, trinket_wings) && waypoint_distance(bot) >= travel_dash_distance) {
+    if (fighter_has_trinket(fighter, trinket_wings) &&
+        waypoint_distance(bot) >= travel_dash_distance) {
         brain.dash_used = true;
         dash_at(bot, {brain.waypoint_x, brain.landing_y - travel_dash_lift});
     }

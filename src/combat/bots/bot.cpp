@@ -49,7 +49,8 @@ void bot_target_remember(Bot& bot) {
 
 Vec2 bot_target_seen(const Bot& bot, int ticks_earlier) {
     const BotBrain& brain = bot.brain;
-    const int age = std::min(bot.difficulty.reaction_ticks + ticks_earlier, brain.history_count - 1);
+    const int age =
+        std::min(bot.difficulty.reaction_ticks + ticks_earlier, brain.history_count - 1);
     return brain.history[(brain.history_index - age + bot_history_length) % bot_history_length];
 }
 

@@ -17,7 +17,8 @@ constexpr float cheer_chance = 0.04f;   // each tick
 /// The losing bots pelt the winner.
 void bots_cheer(World& world) {
     const Match& match = world.match;
-    const bool decided = match.phase == MatchPhase::round_over || match.phase == MatchPhase::results;
+    const bool decided =
+        match.phase == MatchPhase::round_over || match.phase == MatchPhase::results;
     if (!decided || match.winner == no_slot) return;
 
     const Vec2 winner = box_centre(world.fighters[match.winner]);
@@ -56,7 +57,8 @@ void bots_configure(World& world) {
     world.nav.debug = environment_text("MOX_BOT_DEBUG").has_value();
     if (const auto difficulty = environment_text("MOX_BOT_DIFFICULTY")) {
         constexpr int hardest = static_cast<int>(BotSkill::hard);
-        world.bot_difficulty = static_cast<BotSkill>(std::clamp(text_to_int(*difficulty), 0, hardest));
+        world.bot_difficulty =
+            static_cast<BotSkill>(std::clamp(text_to_int(*difficulty), 0, hardest));
     }
     nav_build(world);
 }

@@ -50,8 +50,9 @@ Vec2 aim_point(const Bot& bot) {
     const WeaponDef& weapon = weapon_table[fighter_current_weapon(fighter)];
     const bool charged = bot_wants_full_charge(bot);
     const AttackDef& attack = weapon_attack(weapon, charged);
-    const float speed = level_attack(fighter_weapon_stats(fighter, fighter.current_slot), charged).speed *
-                        fighter_stat(fighter, StatId::projectile_speed);
+    const float speed =
+        level_attack(fighter_weapon_stats(fighter, fighter.current_slot), charged).speed *
+        fighter_stat(fighter, StatId::projectile_speed);
     if (speed <= 0.0f || attack.instant) return seen;
 
     constexpr Vec2 low = {0.0f, low_aim_offset};
@@ -69,7 +70,8 @@ bool aim_turn(Bot& bot, Vec2 point) {
     BotBrain& brain = bot.brain;
     const Vec2 hand = bot_hand(bot);
     const Vec2 offset = point - hand;
-    const float off_by = std::remainder(vec2_angle(offset) + brain.aim_error - brain.aim_heading, two_pi);
+    const float off_by =
+        std::remainder(vec2_angle(offset) + brain.aim_error - brain.aim_heading, two_pi);
     const float max_turn = bot.difficulty.turn_rate * tick_time;
     brain.aim_heading += std::min(max_turn, std::max(-max_turn, off_by));
 
@@ -143,7 +145,8 @@ void weapon_work(Bot& bot, bool aimed) {
         basic_attack(bot, aimed && shot_possible(bot, band, to_target));
     } else if (!charge_reached) {
         if (distance < charge_early_range * band.far) bot_hold(bot, Action::charge);
-    } else if (aimed && (brain.charge_hold > charge_patience || shot_possible(bot, band, to_target))) {
+    } else if (aimed &&
+               (brain.charge_hold > charge_patience || shot_possible(bot, band, to_target))) {
         brain.wanted_charge = 0.0f;  // letting go of Charge fires
     } else {
         bot_hold(bot, Action::charge);

@@ -95,8 +95,9 @@ struct Crossing {
 };
 
 bool walk_link_add(NavGraph& nav, const Crossing& crossing) {
-    const bool adjacent = std::fabs(crossing.target.x_left - crossing.source.x_right) <= seam_width ||
-                          std::fabs(crossing.source.x_left - crossing.target.x_right) <= seam_width;
+    const bool adjacent =
+        std::fabs(crossing.target.x_left - crossing.source.x_right) <= seam_width ||
+        std::fabs(crossing.source.x_left - crossing.target.x_right) <= seam_width;
     if (!adjacent) return false;
     const float seam = (crossing.source_edge() + crossing.target_edge()) * 0.5f;
     const float step =

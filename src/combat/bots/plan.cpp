@@ -97,8 +97,9 @@ float charge_choose(Bot& bot, float distance) {
         weapon == no_item ? BotChargeStyle::never : weapon_table[weapon].bot_charge_style;
     if (style == BotChargeStyle::by_distance) return grenade_charge(bot.fighter, distance);
     if (bot.fighter.charge > 0.0f) return bot.brain.wanted_charge;
-    const bool charge = style == BotChargeStyle::always ||
-                        (style == BotChargeStyle::sometimes && rng_unit(bot.world.rng) < charge_chance);
+    const bool charge =
+        style == BotChargeStyle::always ||
+        (style == BotChargeStyle::sometimes && rng_unit(bot.world.rng) < charge_chance);
     return charge ? 1.0f : 0.0f;
 }
 
@@ -143,7 +144,8 @@ float tumble_bounce(float before, float after) {
 Vec2 tumble_end(const Stage& stage, const Fighter& target) {
     Body body{static_cast<const Box&>(target)};
     Vec2 velocity = body_velocity(target);
-    for (int tick = 0; tick < tumble_lookahead && vec2_length(velocity) >= tumble_end_speed; ++tick) {
+    for (int tick = 0; tick < tumble_lookahead && vec2_length(velocity) >= tumble_end_speed;
+         ++tick) {
         velocity = velocity * tumble_drag + tumble_gravity;
         body_set_velocity(body, velocity);
         stage_move_body(stage, body);

@@ -12,7 +12,7 @@ constexpr float drop_clearance = 16.0f;  // px below a platform at which Down is
 constexpr float stuck_speed = 5.0f;      // px/s
 constexpr float stuck_patience = 0.5f;   // s
 
-constexpr float grapple_patience = 2.5f;  // s
+constexpr float grapple_patience = 2.5f;   // s
 constexpr float grapple_aim_depth = 4.0f;  // px into the platform
 constexpr float grapple_clearance = 2.0f;  // px above the platform at which it lets go
 

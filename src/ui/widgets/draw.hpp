@@ -33,7 +33,8 @@ inline void ui_text_draw(const WidgetContext& context, std::string_view text, Ve
               {.color = color, .position = position, .scale = {style.size, style.size}});
 }
 
-inline Vec2 ui_text_size(const WidgetContext& context, std::string_view text, TextStyle style = {}) {
+inline Vec2 ui_text_size(const WidgetContext& context, std::string_view text,
+                         TextStyle style = {}) {
     return text_measure(context.fonts, text, style.font, style.size);
 }
 

@@ -89,7 +89,8 @@ void focus_move(const WidgetContext& context, std::span<const FocusEntry> entrie
 
 /// Whichever was touched last drives the interface.
 void navigation_mode_update(Ui& ui, const Input& input, std::uint32_t directions) {
-    if (directions != 0 || input.return_pressed || pad_buttons_pressed(input, keyboard_device) != 0) {
+    if (directions != 0 || input.return_pressed ||
+        pad_buttons_pressed(input, keyboard_device) != 0) {
         ui.pad_navigation = true;
     } else if (input.mouse_moved || input.left_click || input.right_click ||
                input.wheel_frame != 0.0f) {

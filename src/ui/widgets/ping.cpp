@@ -43,7 +43,8 @@ std::string ping_text(float ping) {
 }  // namespace
 
 float ping_width(const WidgetContext& context, float ping) {
-    return ping < 0.0f ? bars_width : ui_text_width(context, ping_text(ping)) + text_gap + bars_width;
+    return ping < 0.0f ? bars_width
+                       : ui_text_width(context, ping_text(ping)) + text_gap + bars_width;
 }
 
 void ping_bars_draw(const WidgetContext& context, Vec2 bottom_left, float ping, float alpha) {

@@ -50,7 +50,8 @@ void preview_card(const WidgetContext& context, std::string_view title,
                   std::string_view description, int fashion, const Box& box, Color color) {
     const float above_feet = ui_text_size(context, title).y + title_gap +
                              card_scale * preview_height_measure(context.sheets, fashion);
-    const float description_height = description.empty() ? 0.0f : ui_text_size(context, description).y;
+    const float description_height =
+        description.empty() ? 0.0f : ui_text_size(context, description).y;
     const float height = above_feet + description_gap + description_height;
     const Vec2 top = {box.x + box.w - card_half_width, std::round(box.y + (box.h - height) * 0.5f)};
     const Vec2 feet = {top.x, std::round(top.y + above_feet)};
@@ -59,7 +60,8 @@ void preview_card(const WidgetContext& context, std::string_view title,
     preview_sprite_draw(context, fashion, feet, color, card_scale);
     float y = feet.y + description_gap;
     for (const std::string_view line : text_split(description, '\n')) {
-        ui_text_draw_centred(context, line.substr(0, max_line_length), {top.x, y}, context.ui.dim_color);
+        ui_text_draw_centred(context, line.substr(0, max_line_length), {top.x, y},
+                             context.ui.dim_color);
         y += ui_line_height(context);
     }
 }

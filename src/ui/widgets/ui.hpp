@@ -41,11 +41,11 @@ struct FocusList {
 
 struct Focus {
     WidgetId id;
-    Box box;                          ///< where the focused widget was last drawn
-    std::array<FocusList, 2> lists;   ///< this frame's widgets and the last frame's
+    Box box;                         ///< where the focused widget was last drawn
+    std::array<FocusList, 2> lists;  ///< this frame's widgets and the last frame's
     std::size_t current_list = 0;
-    std::uint32_t pending_dir = 0;    ///< a move up or down that found no widget in this frame
-    std::uint32_t retry_dirs = 0;     ///< such a move, to try again now that the page has scrolled
+    std::uint32_t pending_dir = 0;  ///< a move up or down that found no widget in this frame
+    std::uint32_t retry_dirs = 0;   ///< such a move, to try again now that the page has scrolled
     bool registering = false;
     bool scroll_moved = false;
 };
@@ -58,9 +58,10 @@ struct Ui {
     bool active = true;        ///< off, the widgets drawn next are faded and do not react
 
     Focus focus;
-    bool pad_navigation = false;  ///< keys or a gamepad drive the interface, and the mouse is ignored
-    bool confirm = false;         ///< Return or A was pressed in this frame
-    int value_step = 0;           ///< -1 or 1 when left or right was pressed on a value widget
+    bool pad_navigation =
+        false;             ///< keys or a gamepad drive the interface, and the mouse is ignored
+    bool confirm = false;  ///< Return or A was pressed in this frame
+    int value_step = 0;    ///< -1 or 1 when left or right was pressed on a value widget
 
     const void* active_widget = nullptr;  ///< the one that is being typed into or dragged
     bool text_claimed = false;            ///< that widget was drawn in this frame

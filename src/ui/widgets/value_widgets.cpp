@@ -60,7 +60,8 @@ bool spinner_button(const WidgetContext& context, std::string_view sign, const B
     return hovered && context.input.left_click;
 }
 
-void spinner_type(const WidgetContext& context, float& value, const Box& field, Range<float> range) {
+void spinner_type(const WidgetContext& context, float& value, const Box& field,
+                  Range<float> range) {
     std::string& typed = context.ui.spinner_text;
     context.ui.text_claimed = true;
     typing_filter(context.input, typed, spinner_max_length, numeric);
@@ -126,7 +127,8 @@ bool text_field(const WidgetContext& context, std::string& text, std::size_t max
 bool slider(const WidgetContext& context, float& value, const Box& box, float step) {
     Ui& ui = context.ui;
     const float before = value;
-    const WidgetState state = widget_state(context, {.box = box, .id = {&value}, .value_widget = true});
+    const WidgetState state =
+        widget_state(context, {.box = box, .id = {&value}, .value_widget = true});
     if (state.focused && ui.value_step != 0) {
         value = clamp01(std::round(value / step + to_float(ui.value_step)) * step);
     }
@@ -159,9 +161,11 @@ bool spinner(const WidgetContext& context, float& value, const void* identity, c
     const auto typing = [&] { return ui.active_widget == identity; };
     const Box minus = {box.x, box.y, box.h, box.h};
     const Box plus = {box.x + box.w - box.h, box.y, box.h, box.h};
-    const Box field = {box.x + box.h + spinner_gap, box.y, box.w - 2.0f * (box.h + spinner_gap), box.h};
+    const Box field = {box.x + box.h + spinner_gap, box.y, box.w - 2.0f * (box.h + spinner_gap),
+                       box.h};
 
-    const WidgetState state = widget_state(context, {.box = box, .id = {identity}, .value_widget = true});
+    const WidgetState state =
+        widget_state(context, {.box = box, .id = {identity}, .value_widget = true});
     const int pad_step = state.focused ? ui.value_step : 0;
     int direction = pad_step;
     if (spinner_button(context, "-", minus, pad_step < 0)) direction = -1;

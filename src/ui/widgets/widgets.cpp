@@ -88,7 +88,8 @@ bool button(const WidgetContext& context, std::string_view caption, const Box& b
     return state.activated;
 }
 
-void hyperlink(const WidgetContext& context, std::string_view text, const char* url, Vec2 position) {
+void hyperlink(const WidgetContext& context, std::string_view text, const char* url,
+               Vec2 position) {
     const Vec2 size = ui_text_size(context, text);
     const WidgetState state =
         widget_state(context, {.box = {position.x, position.y, size.x, size.y}, .id = {url}});

@@ -7,8 +7,8 @@
 #include "ui/widgets/draw.hpp"
 #include "ui/widgets/ui.hpp"
 
-constexpr float widget_height = 14.0f;    // px
-constexpr float widget_text_top = 1.0f;   // px from a widget's top to its text's
+constexpr float widget_height = 14.0f;   // px
+constexpr float widget_text_top = 1.0f;  // px from a widget's top to its text's
 
 void label(const WidgetContext& context, std::string_view text, Vec2 position);
 
