@@ -44,9 +44,29 @@ std::vector<std::string_view> text_split(std::string_view text, char separator) 
     }
 }
 
+std::vector<std::string_view> text_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+        if (!line.empty()) lines.push_back(line);
+        text.remove_prefix(std::min(line.size() + 1, text.size()));
+    }
+    return lines;
+}
+
+std::optional<TextCut> text_cut(std::string_view text, char separator) {
+    const std::size_t at = text.find(separator);
+    if (at == std::string_view::npos) return std::nullopt;
+    return TextCut{text.substr(0, at), text.substr(at + 1)};
+}
+
 int text_to_int(std::string_view text) {
     const long value = std::strtol(std::string(text).c_str(), nullptr, 10);
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+double text_to_double(std::string_view text) {
+    return std::strtod(std::string(text).c_str(), nullptr);
 }
 
 void text_store(std::span<char> buffer, std::string_view text) {

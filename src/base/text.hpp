@@ -21,9 +21,24 @@ std::string_view text_trim(std::string_view text);
 /// The pieces between separators: always one more than there are separators.
 std::vector<std::string_view> text_split(std::string_view text, char separator);
 
+/// The lines that are not empty, whether CR, LF or both end them.
+std::vector<std::string_view> text_lines(std::string_view text);
+
+struct TextCut {
+    std::string_view before;
+    std::string_view after;
+};
+
+/// The two sides of the first separator, if there is one.
+std::optional<TextCut> text_cut(std::string_view text, char separator);
+
 /// The decimal integer that the text starts with, like atoi: 0 when there is none. A number too
 /// large for an int becomes the nearest int.
 int text_to_int(std::string_view text);
+
+/// The number that the text starts with, like atof: 0 when there is none. It may be NaN or
+/// infinite.
+double text_to_double(std::string_view text);
 
 /// Fills a fixed buffer with as much of the text as fits before a terminating zero, then zeroes.
 void text_store(std::span<char> buffer, std::string_view text);

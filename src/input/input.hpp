@@ -104,6 +104,12 @@ struct Input {
     bool quit = false;
 };
 
+/// Whether what happens in that device slot counts for `device`: it does for the slot itself and,
+/// until a player claims it, for the keyboard's.
+constexpr bool device_feeds(const Input& input, int slot, int device) {
+    return slot == device || (device == keyboard_device && !input.device_slots[slot].claimed);
+}
+
 /// Queues a word for the fighter that the device drives; each tick takes one. It is dropped when
 /// the queue is full or the device is `no_device`.
 void command_push(Input& input, int device, CommandWord word);

@@ -60,7 +60,8 @@ constexpr bool loadout_empty(const Loadout& loadout) {
 /// In place of a saved slot's level: the item has the level at which the fighter owns it.
 constexpr int owned_level = -1;
 
-/// The player's fighter as they left it in the sandbox. Its slot counts are the profile's.
+/// The player's fighter as they left it in the sandbox. It lists all nine slots of each kind;
+/// how many are in use is a setting of the profile.
 struct SandboxFighter {
     Vec2 feet;  ///< the middle of its box's bottom edge
     int current_slot = 0;

@@ -76,3 +76,6 @@ constexpr int item_id_count(ItemKind kind) {
 
 /// The name under which an item is shown and stored.
 std::string_view item_name(ItemKind kind, ItemId id);
+
+/// The item with exactly that name, or `no_item`.
+ItemId item_find(ItemKind kind, std::string_view name);
