@@ -22,10 +22,12 @@ constexpr Range<int> colors_or_none = {no_color, player_color_count - 1};
 constexpr Range<int> fashion_items = {0, max_fashion_item};
 constexpr Range<int> directions = {-1, 1};
 
-// Whatever counts up has room to go on for months of play.
+// Whatever counts has room to go on for months of play.
 constexpr Range<int> counters = {0, 1 << 30};
+constexpr Range<int> countdowns = {-counters.max, counters.max};
 
 // Several times what any stage or fight holds, and little enough to load and tick in good time.
+constexpr Range<int> ricochet_counts = {0, 128};
 constexpr Range<int> stage_rows = {0, 32};
 constexpr Range<int> stage_columns = {0, 512};
 constexpr std::size_t max_stage_records = 256;
@@ -128,16 +130,16 @@ bool brain_valid(const BotBrain& brain) {
 }
 
 bool projectile_valid(const Projectile& projectile) {
-    const bool has_weapon = projectile.weapon != no_item && projectile.slot != no_slot;
-    return (has_weapon || projectile.non_weapon) && weapons_or_none.contains(projectile.weapon) &&
+    return (projectile.weapon != no_item || projectile.non_weapon) &&
+           weapons_or_none.contains(projectile.weapon) &&
            weapons_or_none.contains(projectile.fired_weapon) &&
            item_slots_or_none.contains(projectile.slot) &&
            index_valid(projectile.hand, max_item_slots + 1) && index_valid(projectile.charged, 2) &&
            fighter_slots.contains(projectile.owner) &&
            fighter_slots_or_none.contains(projectile.previous_owner) &&
            enum_valid(projectile.anchor_state, AnchorState::returning) &&
-           counters.contains(projectile.shots) && counters.contains(projectile.hits_left) &&
-           counters.contains(projectile.ricochets_left) &&
+           counters.contains(projectile.shots) && countdowns.contains(projectile.hits_left) &&
+           ricochet_counts.contains(projectile.ricochets_left) &&
            counters.contains(projectile.ricochet_count);
 }
 
