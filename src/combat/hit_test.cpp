@@ -11,7 +11,6 @@
 #include "combat/rays.hpp"
 #include "combat/shapes.hpp"
 #include "combat/targets.hpp"
-#include "world/stage_query.hpp"
 #include "world/trinkets.hpp"
 
 namespace {
@@ -32,13 +31,6 @@ float lash_extent(const Projectile& lash) {
         extent = std::max(extent, vec2_dot(point - lash.base, aim));
     }
     return extent;
-}
-
-Vec2 lash_ray_end(const Stage& stage, Vec2 start, float angle, float length) {
-    const Vec2 step = vec2_from_angle(angle, ray_step);
-    Vec2 end = start;
-    while (vec2_distance(start, end) < length && !stage_point_solid(stage, end)) end += step;
-    return end;
 }
 
 bool can_hit(const Projectile& projectile) {
@@ -92,8 +84,8 @@ int hit_segments(const World& world, const Projectile& projectile, HitSegments& 
     for (int ray = 0; ray < max_hit_segments; ++ray) {
         const float fan_place = to_float(ray) / to_float(lash_rays_per_side) - 1.0f;
         const float angle = projectile.aim_angle + fan_place * lash_half_fan;
-        segments[ray] = {projectile.base, lash_ray_end(world.stage, projectile.base, angle, extent),
-                         projectile.hit_radius};
+        const Vec2 end = ray_cast(world.stage, projectile.base, vec2_from_angle(angle), extent);
+        segments[ray] = {projectile.base, end, projectile.hit_radius};
     }
     return max_hit_segments;
 }

@@ -1,12 +1,13 @@
 // Each trinket's effect, measured in play with and without it.
 
+#include "world/trinkets.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "support/duel.hpp"
-#include "world/trinkets.hpp"
 
 namespace {
 
@@ -59,7 +60,8 @@ float widest_shot_in_degrees(Duel& duel) {
     hold(duel.attacker, {Action::attack});
     float widest = 0.0f;
     duel.run_until([&] {
-        for (const Projectile& shot : duel.live()) widest = std::max(widest, std::abs(shot.aim_angle));
+        for (const Projectile& shot : duel.live())
+            widest = std::max(widest, std::abs(shot.aim_angle));
         return false;
     });
     return widest / radians_per_degree;
@@ -109,19 +111,20 @@ float top_speed(Duel& duel) {
 }
 
 float damage_at_speed(Duel& duel) {
-    duel.attacker.vx = 400.0f;
+    duel.hold_for(Action::right, ticks_per_second);
+    hold(duel.attacker, {Action::right});
     return first_damage(duel);
 }
 
+/// Drops the attacker from there, and waits until it is too late for a jump.
 void lift(Duel& duel, float x, float height) {
     fighter_set_centre(duel.attacker, {x, Duel::floor - height});
-    tick(duel.world);
+    tick(duel.world, 10);
 }
 
 float speed_after_jumping_in_the_air(Duel& duel) {
-    lift(duel, Duel::attacker_x, 300.0f);
-    tick(duel.world, 10);
     input_set_aim(duel.attacker.input, {1e6f, Duel::floor});
+    lift(duel, Duel::attacker_x, 300.0f);
     press(duel.world, duel.attacker, Action::jump);
     return duel.attacker.vx;
 }
@@ -174,11 +177,12 @@ const TrinketCase trinket_cases[] = {
     {trinket_shrinker, weapon_fist, 600, height, 24, 24 * 0.7f, 0.5f},
     {trinket_embiggener, weapon_fist, 30, first_damage, 16, 21},
     {trinket_pebble_helmet, weapon_fist, 13, damage_by_walking_into, 0, 14},
-    {trinket_boots, weapon_fist, 600, top_speed, 160, 320, 1},
-    {trinket_speedometer, weapon_fist, 40, damage_at_speed, 19, 29, 1},
+    {trinket_boots, weapon_fist, 600, top_speed, 150, 300, 1},
+    {trinket_speedometer, weapon_fist, 175, damage_at_speed, 17, 21},
     {trinket_wings, weapon_fist, 600, speed_after_jumping_in_the_air, 0, 350, 1},
-    {trinket_feather, weapon_fist, 600, fall_speed_holding_up, 280, 140, 1},
-    {trinket_iron_weights, weapon_fist, 10, damage_by_landing, 0, 50, 1},
+    {trinket_feather, weapon_fist, 600, fall_speed_holding_up, 200, 100, 1},
+    // At 1.3 times the plain fast fall, and 4 px out in a blast of 14.
+    {trinket_iron_weights, weapon_fist, 10, damage_by_landing, 0, 50 * 1.3f * 0.79f, 1},
     {trinket_climb_claw, weapon_fist, 600, fall_speed_on_a_wall, 520, 60, 1},
 };
 
