@@ -16,5 +16,7 @@ inline Box letterbox_compute(Vec2 window_size) {
     const float scale = std::min(window_size.x / canvas_size.x, window_size.y / canvas_size.y);
     const Vec2 size = canvas_size * scale;
     const Vec2 border = (window_size - size) * 0.5f;
-    return {std::floor(border.x), std::floor(border.y), size.x, size.y};
+    // Rounding can make the size a hair larger than the window, which must not cost a whole pixel.
+    return {std::floor(std::max(border.x, 0.0f)), std::floor(std::max(border.y, 0.0f)), size.x,
+            size.y};
 }

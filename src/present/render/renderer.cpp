@@ -1,8 +1,6 @@
 #include "present/render/renderer.hpp"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "present/render/gpu.hpp"
 
@@ -46,14 +44,6 @@ void vsync_set(Renderer& renderer, bool on) {
 void atlas_upload(Renderer& renderer) {
     if (renderer.gpu) renderer.gpu->atlas_upload(renderer.atlas.pixels);
     renderer.atlas.pixels = std::vector<std::uint32_t>();
-}
-
-Box letterbox_compute(Vec2 window_size) {
-    const float scale = std::min(window_size.x / canvas_size.x, window_size.y / canvas_size.y);
-    const Vec2 size = canvas_size * scale;
-    // Rounding can make the size a hair larger than the window, which must not cost a whole pixel.
-    const auto margin = [](float spare) { return std::floor(std::max(spare, 0.0f) / 2.0f); };
-    return {margin(window_size.x - size.x), margin(window_size.y - size.y), size.x, size.y};
 }
 
 void quad_push(Renderer& renderer, AtlasRect source, Color color, float flash,
