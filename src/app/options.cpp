@@ -1,0 +1,35 @@
+#include "app/options.hpp"
+
+#include <SDL3/SDL_timer.h>
+
+#include "base/text.hpp"
+
+namespace {
+
+/// The argument after the first `flag`; empty without one.
+std::string_view option_value(Arguments arguments, std::string_view flag) {
+    for (std::size_t index = 0; index + 1 < arguments.size(); ++index) {
+        if (arguments[index] == flag) return arguments[index + 1];
+    }
+    return {};
+}
+
+}  // namespace
+
+Options options_parse(Arguments arguments) {
+    using namespace std::string_view_literals;
+    Options options{.join_code = option_value(arguments, "--join"),
+                    .join_password = option_value(arguments, "--pass")};
+    if (arguments.size() >= 2 && arguments[0] == "--balance"sv) {
+        options.balance_matches = text_to_int(arguments[1]);
+        if (arguments.size() >= 3 && arguments[2] == "race"sv) options.balance_mode = GameMode::race;
+    }
+    return options;
+}
+
+std::uint32_t seed_choose() {
+    if (const auto text = environment_text("MOX_SEED")) {
+        return 2 * static_cast<std::uint32_t>(text_to_int(*text)) + 1;
+    }
+    return static_cast<std::uint32_t>(SDL_GetPerformanceCounter()) | 1;
+}
