@@ -26,8 +26,8 @@ struct BalanceTotals {
     int fighters = 0;
     int finishers = 0;
     int winning_finishers = 0;
-    double winning_time = 0.0;  ///< s, summed over them
-    std::uint32_t hash = 0;     ///< of the state after every tick
+    double winning_time = 0.0;                                    ///< s, summed over them
+    std::uint32_t hash = 0;                                       ///< of the state after every tick
     std::array<std::vector<BalanceRow>, item_kinds.size()> rows;  ///< by `ItemKind`, then by id
 };
 

@@ -10,7 +10,8 @@ namespace {
 constexpr float ease_per_tick = 0.15f;  // share of the way to the target
 
 Vec2 followed_point(const World& world, const Seats& seats, int spectate_target) {
-    if (index_valid(spectate_target, max_fighters)) return box_centre(world.fighters[spectate_target]);
+    if (index_valid(spectate_target, max_fighters))
+        return box_centre(world.fighters[spectate_target]);
     Vec2 sum;
     int players = 0;
     for (int slot = 0; slot < world.count; ++slot) {
@@ -24,7 +25,8 @@ Vec2 followed_point(const World& world, const Seats& seats, int spectate_target)
 /// A stage smaller than the view is centred in it.
 float view_start(float followed, float view_length, float stage_length) {
     const float room = stage_length - view_length;
-    return room > 0.0f ? std::min(room, std::max(0.0f, followed - view_length * 0.5f)) : room * 0.5f;
+    return room > 0.0f ? std::min(room, std::max(0.0f, followed - view_length * 0.5f))
+                       : room * 0.5f;
 }
 
 }  // namespace
@@ -37,5 +39,6 @@ Vec2 camera_target(const World& world, const Seats& seats, int spectate_target) 
 }
 
 void camera_ease(Camera& camera, Vec2 target) {
-    camera = {.position = vec2_mix(camera.position, target, ease_per_tick), .previous = camera.position};
+    camera = {.position = vec2_mix(camera.position, target, ease_per_tick),
+              .previous = camera.position};
 }

@@ -25,7 +25,8 @@ void frame_pace(FrameClock& clock, int fps_limit) {
     const std::uint64_t now = SDL_GetTicksNS();
     if (now < clock.deadline_ns) SDL_DelayPrecise(clock.deadline_ns - now);
     // A late frame starts the schedule anew instead of hurrying those after it.
-    clock.deadline_ns = std::max(clock.deadline_ns, SDL_GetTicksNS()) + SDL_NS_PER_SECOND / fps_limit;
+    clock.deadline_ns =
+        std::max(clock.deadline_ns, SDL_GetTicksNS()) + SDL_NS_PER_SECOND / fps_limit;
 }
 
 int frame_ticks_due(FrameClock& clock, double elapsed_seconds) {
