@@ -77,7 +77,7 @@ TEST_F(Held, SlamOnAWallThrowsItsOwnerBackOnce) {
 TEST_F(Held, SpinLastsWhileHeldAndFinishesItsTurn) {
     hold(me, {Action::attack});
     fire(weapon_flail);
-    advance(60);  // two and a half turns
+    advance(60);                               // two and a half turns
     EXPECT_EQ(cues.heard(SoundId::flail), 4);  // firing, and the start of each turn
     hold(me, {});
     advance();

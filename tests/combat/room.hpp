@@ -27,6 +27,7 @@ protected:
         lines.front() = lines.back() = std::string(40, '#');
         stage_parse(world.stage, std::vector<std::string_view>(lines.begin(), lines.end()));
         world.cues = &cues;
+        me.size = enemy.size = 1.0f;
         enemy.health = 10000.0f;
         fighter_set_centre(enemy, {40.0f, 40.0f});
         stand({320.0f, 160.0f}, 0.0f);

@@ -129,9 +129,15 @@ bool brain_valid(const BotBrain& brain) {
            fighter_slots_or_none.contains(brain.target_slot);
 }
 
+/// Only an explosion has no weapon, and only it and what an airblast has stolen have no slot.
+bool projectile_origin_valid(const Projectile& projectile) {
+    if (projectile.non_weapon) return true;
+    return index_valid(projectile.weapon, weapon_id_count) &&
+           (projectile.slot != no_slot || projectile_attack(projectile).vacuum_moves);
+}
+
 bool projectile_valid(const Projectile& projectile) {
-    return (projectile.weapon != no_item || projectile.non_weapon) &&
-           weapons_or_none.contains(projectile.weapon) &&
+    return projectile_origin_valid(projectile) && weapons_or_none.contains(projectile.weapon) &&
            weapons_or_none.contains(projectile.fired_weapon) &&
            item_slots_or_none.contains(projectile.slot) &&
            index_valid(projectile.hand, max_item_slots + 1) && index_valid(projectile.charged, 2) &&
