@@ -13,7 +13,8 @@ namespace {
 constexpr float gravity_step = 1000.0f * tick_time;  // px/s
 
 Body body_at(Vec2 feet, Vec2 velocity, bool on_ground = false) {
-    Body body{Box{feet.x - 6.0f, feet.y - 24.0f, 12.0f, 24.0f}};
+    Body body;
+    static_cast<Box&>(body) = {feet.x - 6.0f, feet.y - 24.0f, 12.0f, 24.0f};
     body_set_velocity(body, velocity);
     body.on_ground = on_ground;
     return body;
