@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL_init.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "base/scalar.hpp"
@@ -58,6 +59,8 @@ void GamepadClose::operator()(SDL_Gamepad* gamepad) const {
 }
 
 void gamepad_add(Input& input, Gamepads& gamepads, SDL_JoystickID id) {
+    // SDL may announce one gamepad twice.
+    if (std::ranges::count(input.device_slots, id, &InputDevice::gamepad) > 0) return;
     for (int device = first_pad_device; device < device_count; ++device) {
         if (gamepads.handles[device]) continue;
         gamepads.handles[device].reset(SDL_OpenGamepad(id));

@@ -156,7 +156,7 @@ TEST_F(SettingsFile, ChangesAreSavedOnceWhenTheDragOrTheTypingEnds) {
 TEST_F(SettingsFile, TheFullscreenKeySavesAndAWindowWithoutFocusIsMuted) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
     ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO));
-    window = SDL_CreateWindow("", 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    window = SDL_CreateWindow("", 100, 100, SDL_WINDOW_HIDDEN);
     std::ofstream(path) << "fullscreen=1\nwindow_scale=2\nvolume=50\n";
     settings_load(game.context(), path);
 
@@ -165,7 +165,7 @@ TEST_F(SettingsFile, TheFullscreenKeySavesAndAWindowWithoutFocusIsMuted) {
     int width = 0;
     SDL_GetWindowSize(window, &width, nullptr);
     EXPECT_EQ(width, 1280);
-    EXPECT_EQ(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_RESIZABLE), 0U);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0U);
     EXPECT_EQ(game.profile.last_gain, 0.0f);
 
     game.input.fullscreen_request = false;

@@ -75,8 +75,8 @@ trinkets_choice=0
 trinkets_duplicates=1
 trinkets_level_up=0
 trinkets_mirror=1
-sandbox_x=100.5
-sandbox_y=70
+sandbox_x=220.5
+sandbox_y=280
 sandbox_slot=2
 sandbox_pvp=1
 sandbox_weapons=Rocket Launcher:3,,Bow:2,,,,,,
@@ -192,8 +192,10 @@ TEST(Sandbox, ANewPlayerStartsWithASword) {
 TEST(Sandbox, AFighterWithNoRoomKeepsItsItemsOnItsSpawnPoint) {
     const Vec2 spawn = box_centre(ProfileRig().fighter());
     for (const std::string x : {"-40", "nan", "1e30"}) {
-        ProfileRig game("sandbox_weapons=Whip\nsandbox_weapon_levels=Whip:3\nsandbox_y=70\n"
-                        "sandbox_x=" + x);
+        ProfileRig game(
+            "sandbox_weapons=Whip\nsandbox_weapon_levels=Whip:3\nsandbox_y=280\n"
+            "sandbox_x=" +
+            x);
         EXPECT_EQ(box_centre(game.fighter()), spawn) << x;
         EXPECT_EQ(game.fighter().weapon_ids[0], weapon_whip);
         EXPECT_EQ(game.fighter().weapon_slot_levels[0], 2);
