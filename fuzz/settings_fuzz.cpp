@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Later rounds are the ones that use the period and the health multiplier.
     match_setup(game.world);
     game.world.match.round = game.world.match.rules.best_of - 1;
-    match_start_round(game.world);
+    match_start_round(game.world, true);
     match_end_picks(game.world);
     play(game, 4);
 
