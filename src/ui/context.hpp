@@ -3,6 +3,7 @@
 
 #include "online/context.hpp"
 #include "present/effects.hpp"
+#include "present/scene/looks.hpp"
 #include "profile/context.hpp"
 #include "ui/widgets/ui.hpp"
 
@@ -22,4 +23,8 @@ struct UiContext : WidgetContext {
 
 inline const Fighter& local_fighter(const UiContext& context) {
     return local_fighter(context.seats, context.world);
+}
+
+inline Viewpoint viewpoint(const UiContext& context) {
+    return {context.world, context.seats, context.profile.color, context.profile.fashion};
 }

@@ -1,0 +1,37 @@
+// How fighters and their attacks look to the player at this machine: their colours and what they
+// wear. The world's drawing and the interface share these rules.
+#pragma once
+
+#include "input/seats.hpp"
+#include "present/render/color.hpp"
+#include "present/sheets/sheet_set.hpp"
+#include "world/world.hpp"
+
+/// A world and the player who watches it. Alone in the sandbox, their fighter shows their own
+/// choices at once, without waiting for the world to take them over.
+struct Viewpoint {
+    const World& world;
+    const Seats& seats;
+    const int& own_color;    ///< a row of `player_colors`, or `no_color`
+    const int& own_fashion;  ///< a row of `fashion_items`
+};
+
+/// The colour of the fighter in that slot, never dimmed.
+Color fighter_full_color(const Viewpoint& view, int slot);
+
+/// In a shared sandbox, those who cannot fight the player are dimmed.
+Color fighter_color(const Viewpoint& view, int slot);
+
+int fighter_fashion(const Viewpoint& view, int slot);
+
+/// The world y of the top of the fighter's head, with whatever it wears.
+float head_top_measure(const Viewpoint& view, const SheetSet& sheets, const Fighter& fighter);
+
+/// The colour of the projectile's owner. It slides over from the last owner's after an airblast.
+Color entity_color(const Viewpoint& view, const Projectile& projectile);
+
+/// Below a strength of 1, a colour turns grey and dark.
+Color color_fade(Color color, float strength);
+
+/// `entity_color`, faded by the strength that the projectile has left.
+Color projectile_color(const Viewpoint& view, const Projectile& projectile);
