@@ -13,8 +13,5 @@ std::string resources_folder();
 /// The full path of a file such as "gfx/player.png".
 std::string resource_path(std::string_view resources, std::string_view name);
 
-/// The whole file.
-std::optional<std::string> file_read(const std::string& path);
-
 /// The whole file. A failure is logged with its reason.
 std::optional<std::string> resource_read(const std::string& path);

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/file.hpp"
 #include "present/audio/ogg.hpp"
-#include "present/resources.hpp"
 
 namespace {
 
