@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int soak_ticks = 900;
+constexpr int soak_ticks = 1500;
 constexpr int longest_rollback = 30;  // ticks
 
 using Inputs = PerFighter<InputFrame>;
@@ -43,10 +43,11 @@ public:
         Inputs frames;
         for (int slot = 0; slot < max_fighters; ++slot) {
             InputFrame& frame = frames[slot];
-            frame.buttons = buttons(world.fighters[slot].input.buttons);
+            const bool patient = slot % 2 == 1;
+            frame.buttons = buttons(world.fighters[slot], patient);
             input_set_aim(frame, aim(world));
-            if (one_in(60)) frame.command = command();
-            if (one_in(40)) frame.weapon_slot = pick(max_item_slots + 4) - 2;
+            if (one_in(60)) frame.command = command(world);
+            if (one_in(patient ? 150 : 40)) frame.weapon_slot = pick(max_item_slots + 4) - 2;
         }
         return frames;
     }
@@ -54,12 +55,17 @@ public:
 private:
     bool one_in(int odds) { return pick(odds) == 0; }
 
-    /// Buttons stay as they are for a while, and Charge for long enough to fill.
-    std::uint16_t buttons(std::uint16_t held) {
+    /// Buttons stay as they are for a while. A patient fighter only moves and charges, or hardly
+    /// any charge would ever fill.
+    std::uint16_t buttons(const Fighter& fighter, bool patient) {
+        constexpr std::uint16_t movement = action_bit(Action::attack) - 1;
+        std::uint16_t held = fighter.input.buttons;
         for (int bit = 0; bit < 16; ++bit) {
-            if (one_in(bit == static_cast<int>(Action::charge) ? 70 : 20)) held ^= 1U << bit;
+            if (one_in(20)) held ^= 1U << bit;
         }
-        return held;
+        if (!patient) return held;
+        const bool lets_go = fighter.charge >= 1.0f && one_in(4);
+        return (held & movement) | (lets_go ? 0 : action_bit(Action::charge));
     }
 
     Vec2 aim(const World& world) {
@@ -74,10 +80,12 @@ private:
         return point;
     }
 
-    /// Any bits now and then, but mostly an order that changes a loadout.
-    CommandWord command() {
+    /// Any bits now and then, but mostly an order that changes a loadout. In a match only the
+    /// forfeit counts, which must stay rare for there to be a fight.
+    CommandWord command(const World& world) {
         if (one_in(20)) return static_cast<CommandWord>(rng_next(rng_));
-        if (one_in(8)) return pick(command_bits::max_word + 1);
+        if (one_in(world.match.phase == MatchPhase::sandbox ? 8 : 100))
+            return pick(command_bits::max_word + 1);
         return command_pack({.op = one_in(4) ? CommandOp::slot_level : CommandOp::equip,
                              .kind = item_kinds[pick(2)],
                              .slot = pick(max_item_slots),
@@ -140,6 +148,7 @@ World crowded_match(GameMode mode, std::uint32_t seed) {
     Rules rules;
     rules_reset(rules, mode);
     rules.players = max_fighters;
+    rules.health = 1000.0f;
     rules.weapons.slots = rules.trinkets.slots = max_item_slots;
     rules.weapons.duplicates = rules.trinkets.duplicates = true;
     World world = picks_world(rules, max_fighters, seed);
