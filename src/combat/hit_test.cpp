@@ -17,6 +17,9 @@ namespace {
 
 constexpr float samples_per_pixel = 0.25f;
 
+// Enough for a segment longer than any stage. It bounds the work for an absurd one.
+constexpr int max_samples = 4096;
+
 // A lash hits in a fan of rays about its aim.
 constexpr float lash_half_fan = 0.25f;  // rad
 constexpr int lash_rays_per_side = max_hit_segments / 2;
@@ -93,7 +96,7 @@ int hit_segments(const World& world, const Projectile& projectile, HitSegments& 
 std::optional<Vec2> segment_touch(const HitSegment& segment, const Box& box) {
     if (!bounds_meet(segment_bounds(segment), box)) return std::nullopt;
     const float length = vec2_distance(segment.start, segment.end);
-    const int steps = float_to_int(length * samples_per_pixel + 1.0f);
+    const int steps = std::min(float_to_int(length * samples_per_pixel + 1.0f), max_samples);
     for (int step = 0; step <= steps; ++step) {
         const Vec2 sample = vec2_mix(segment.start, segment.end, to_float(step) / to_float(steps));
         const Vec2 nearest = box_nearest_point(box, sample);

@@ -27,6 +27,7 @@ constexpr Range<int> counters = {0, 1 << 30};
 constexpr Range<int> countdowns = {-counters.max, counters.max};
 
 // Several times what any stage or fight holds, and little enough to load and tick in good time.
+constexpr Range<float> body_sides = {0.0f, 512.0f};  // px
 constexpr Range<int> ricochet_counts = {0, 128};
 constexpr Range<int> stage_rows = {0, 32};
 constexpr Range<int> stage_columns = {0, 512};
@@ -58,9 +59,17 @@ bool repeats_valid(const Fighter& fighter) {
                        valid);
 }
 
-/// The input is not looked at: a peer may put anything there in any tick.
+/// A body's area is probed point by point.
+bool size_valid(const Fighter& fighter) {
+    return body_sides.contains(fighter.w) && body_sides.contains(fighter.h) &&
+           body_sides.contains(fighter.size * fighter_height);
+}
+
+/// Aims, places and speeds are not looked at. Any peer can make them infinite or NaN with a wild
+/// aim, so the tick has to cope with them anyway.
 bool fighter_valid(const Fighter& fighter) {
-    return items_valid(fighter, ItemKind::weapon) && items_valid(fighter, ItemKind::trinket) &&
+    return size_valid(fighter) && items_valid(fighter, ItemKind::weapon) &&
+           items_valid(fighter, ItemKind::trinket) &&
            index_valid(fighter.current_slot, fighter.weapon_count) && repeats_valid(fighter) &&
            fighter_slots.contains(fighter.slot) &&
            fighter_slots_or_none.contains(fighter.last_attacker) &&
