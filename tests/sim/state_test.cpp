@@ -135,6 +135,7 @@ TEST(StateImage, UnsafeValuesAreRefused) {
         {"own slot", [](World& w) { w.fighters[1].slot = 0; }},
         {"repeats", [](World& w) { w.fighters[0].repeat_count = max_repeats + 1; }},
         {"giant", [](World& w) { w.fighters[0].h = 1e9f; }},
+        {"last attacker", [](World& w) { w.fighters[0].last_attacker = no_slot; }},
         {"phase", [](World& w) { w.match.phase = static_cast<MatchPhase>(5); }},
         {"winner", [](World& w) { w.match.winner = max_fighters; }},
         {"players", [](World& w) { w.match.rules.players = max_fighters + 1; }},

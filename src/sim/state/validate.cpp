@@ -71,8 +71,7 @@ bool fighter_valid(const Fighter& fighter) {
     return size_valid(fighter) && items_valid(fighter, ItemKind::weapon) &&
            items_valid(fighter, ItemKind::trinket) &&
            index_valid(fighter.current_slot, fighter.weapon_count) && repeats_valid(fighter) &&
-           fighter_slots.contains(fighter.slot) &&
-           fighter_slots_or_none.contains(fighter.last_attacker) &&
+           fighter_slots.contains(fighter.slot) && fighter_slots.contains(fighter.last_attacker) &&
            fighter_slots_or_none.contains(fighter.tag_owner) &&
            weapons_or_none.contains(fighter.tag_weapon) && directions.contains(fighter.wall_side) &&
            counters.contains(fighter.kills) && counters.contains(fighter.match_wins) &&
