@@ -70,6 +70,14 @@ public:
         return ok_;
     }
 
+    /// The next value; its default when the read fails.
+    template <PlainData T>
+    T read() {
+        T value{};
+        read(value);
+        return value;
+    }
+
     /// A u32 count, then the records. Nothing is allocated for a count that the bytes cannot hold.
     template <PlainData T>
     bool read_counted(std::vector<T>& records) {

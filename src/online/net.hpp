@@ -106,3 +106,10 @@ void packet_send(Net& net, const ClientPacket& packet);
 
 /// The first member with that id, or null.
 const LobbyMember* lobby_member(const Net& net, int id);
+
+/// Whether the time in `next` has come. If so, it moves on to one interval from now.
+constexpr bool interval_due(std::uint64_t& next, std::uint64_t now, std::uint64_t interval) {
+    if (now < next) return false;
+    next = now + interval;
+    return true;
+}

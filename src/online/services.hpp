@@ -26,6 +26,9 @@ void forfeit_queue(const OnlineContext& online);
 /// Whole seconds until a rename may go out.
 int rename_wait(const OnlineContext& online);
 
+/// "1 second", "2 seconds".
+std::string seconds_text(int seconds);
+
 /// The other member whom a typed name means. When there is none, or several, it says so in the chat
 /// and returns `no_member`.
 int member_find(const OnlineContext& online, std::string_view typed);
