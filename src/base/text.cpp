@@ -34,6 +34,14 @@ std::string_view text_trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+std::string text_lowercase(std::string_view text) {
+    std::string lower(text);
+    for (char& letter : lower) {
+        if (letter >= 'A' && letter <= 'Z') letter += 'a' - 'A';
+    }
+    return lower;
+}
+
 std::vector<std::string_view> text_split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
     while (true) {

@@ -18,6 +18,9 @@ std::string text_sanitize(std::string_view text, std::size_t limit);
 /// The text without spaces at either end.
 std::string_view text_trim(std::string_view text);
 
+/// Only ASCII letters change, whatever the locale.
+std::string text_lowercase(std::string_view text);
+
 /// The pieces between separators: always one more than there are separators.
 std::vector<std::string_view> text_split(std::string_view text, char separator);
 

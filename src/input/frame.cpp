@@ -57,6 +57,15 @@ InputFrame frame_build(Input& input, int device, const Fighter& fighter, bool bl
     return frame;
 }
 
+void frame_give_back(Input& input, int device, const InputFrame& frame) {
+    InputDevice& source = input.device_slots[device];
+    if ((frame.buttons & action_bit(Action::ready)) != 0) source.ready_latch = true;
+    if (frame.command == no_command) return;
+    std::shift_right(source.commands.begin(), source.commands.end(), 1);
+    source.commands.front() = frame.command;
+    source.command_count = std::min(source.command_count + 1, max_queued_commands);
+}
+
 void input_tick_end(Input& input) {
     // Device 0 goes first: it reads the latches of the unclaimed gamepads.
     for (int device = 0; device < device_count; ++device) {

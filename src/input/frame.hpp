@@ -13,5 +13,8 @@ Vec2 aim_point(const Input& input, int device, Vec2 camera, Vec2 fighter_centre)
 /// While `blocked`, by a menu for instance, nothing else passes but the aim and the Ready button.
 InputFrame frame_build(Input& input, int device, const Fighter& fighter, bool blocked, Vec2 camera);
 
+/// For a frame that no tick took: its command and its Ready press go into the device's next one.
+void frame_give_back(Input& input, int device, const InputFrame& frame);
+
 /// Forgets the presses that the tick has seen.
 void input_tick_end(Input& input);

@@ -116,7 +116,8 @@ void net_update(Net& net) {
 
     const std::uint64_t now = net_now_ms(net);
     delayed_transmit(net, now);
-    if (net.state == NetState::in_lobby && interval_due(net.next_peer_ping_ms, now, peer_ping_interval)) {
+    if (net.state == NetState::in_lobby &&
+        interval_due(net.next_peer_ping_ms, now, peer_ping_interval)) {
         peer_ping(net);
     }
     if (interval_due(net.next_server_ping_ms, now, server_ping_interval)) {

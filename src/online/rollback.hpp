@@ -37,9 +37,10 @@ struct RollbackSlot {
 /// A room's setup events, by sequence number.
 using RoomEvents = std::map<int, SetupEvent>;
 
+/// `current_tick` stays within `max_unconfirmed_ticks` past `confirmed_tick`.
 struct Rollback {
     int room = sandbox_room;
-    int current_tick = 0;       ///< the next to run; at most `max_unconfirmed_ticks` past the next:
+    int current_tick = 0;       ///< the next to run
     int confirmed_tick = 0;     ///< the first that the server has not confirmed
     int rewind_tick = no_tick;  ///< the earliest that must be run again
     int lead = 0;               ///< as last reported by the server

@@ -150,7 +150,8 @@ void ping_report(const OnlineContext& online) {
     constexpr float longest = std::numeric_limits<std::uint16_t>::max();
     const float ping = member_ping(online, online.net.own_id);
     if (ping < 0.0f) return;
-    if (interval_due(online.session.next_ping_report, net_now_ms(online.net), ping_report_interval)) {
+    if (interval_due(online.session.next_ping_report, net_now_ms(online.net),
+                     ping_report_interval)) {
         packet_send(online.net, PingPacket{static_cast<std::uint16_t>(std::min(ping, longest))});
     }
 }

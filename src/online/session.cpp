@@ -79,7 +79,8 @@ void session_end(const OnlineContext& online) {
     online.seats = {};
     sandbox_take_back(online.profile, online.world, online.seats);
     stats_fighter_replaced(online.stats);
-    commands_clear(online.input, keyboard_device);  // they were meant for the online fighter
+    // What still waits was meant for the online fighter.
+    online.input.device_slots[keyboard_device].command_count = 0;
     chat_maps_clear(online.chat);
 }
 
