@@ -1,13 +1,11 @@
 // Any bytes as a sprite sheet, with the game's images at hand. What loads is also drawn.
-#include <SDL3/SDL_log.h>
-
 #include "base/bytes.hpp"
 #include "present/resources.hpp"
 #include "present/sheets/fashion.hpp"
+#include "renderer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
-    Renderer renderer;
+    Renderer& renderer = renderer_recycled();
     SheetSet set;
     Sheet& sheet = set.sheets[index_of(SheetId::player)];
     if (!sheet_parse(sheet, renderer.atlas, resources_folder(), bytes_text({data, size}))) return 0;
