@@ -8,6 +8,7 @@
 
 #include "base/det_math.hpp"
 #include "base/scalar.hpp"
+#include "present/jitter.hpp"
 #include "present/render/primitives.hpp"
 #include "present/render/text.hpp"
 #include "present/sheets/fashion.hpp"
@@ -50,15 +51,6 @@ constexpr float max_trauma = 1.5f;
 constexpr float trauma_decay = 1.0f / 24.0f;  // a tick
 constexpr float shake_per_trauma = 5.0f;      // px, by its square, so that small knocks stay small
 constexpr float max_shake = 6.0f;             // px
-
-/// Within `reach` either side of 0.
-float random_offset(float reach) {
-    return 2.0f * reach * SDL_randf() - reach;
-}
-
-Vec2 random_jitter(float reach) {
-    return {random_offset(reach), random_offset(reach)};
-}
 
 /// How much of its burst's speed, or life, one particle gets.
 float random_share() {

@@ -47,7 +47,7 @@ void projectiles_kill_kind(ProjectileList& list, const Fighter& fighter, AttackK
 /// Removes the live projectiles of the fighter in that slot at once. Not for use during the update.
 void projectiles_erase_owner(ProjectileList& list, int owner);
 
-/// The opacity of a stuck arrow, which fades through its last seconds.
+/// Falls from 0.6 to 0.1 through its last seconds: for a resting mine, the length of one blink.
 float stuck_fade(const Projectile& projectile);
 
 /// Adds what the fighter can stand on: its big boomerangs and its stuck arrows.

@@ -20,6 +20,7 @@ struct Color {
 
 constexpr Color color_white = {1.0f, 1.0f, 1.0f};
 constexpr Color color_black = {0.0f, 0.0f, 0.0f};
+constexpr Color color_grey = {128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f};
 
 constexpr Color color_with_alpha(Color color, float alpha) {
     return {color.r, color.g, color.b, alpha};

@@ -33,5 +33,13 @@ Color entity_color(const Viewpoint& view, const Projectile& projectile);
 /// Below a strength of 1, a colour turns grey and dark.
 Color color_fade(Color color, float strength);
 
-/// `entity_color`, faded by the strength that the projectile has left.
-Color projectile_color(const Viewpoint& view, const Projectile& projectile);
+/// How hard something shakes at a boost of 1, the most that speed or ricochets can give it.
+constexpr float boost_jitter = 2.0f;  // px
+
+/// How a projectile shows the strength that it has left.
+struct ProjectileLook {
+    Color color;         ///< `entity_color`, faded below full strength
+    float boost = 0.0f;  ///< 0..1, the strength above full: it shakes, flashes and sparks
+};
+
+ProjectileLook projectile_look(const Viewpoint& view, const Projectile& projectile);
