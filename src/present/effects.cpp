@@ -116,7 +116,9 @@ void floating_text_draw(Renderer& renderer, const Fonts& fonts, const FloatingTe
 
 void particles_burst(Effects& effects, Vec2 position, float angle, Color color,
                      const BurstParams& burst) {
-    for (int i = 0; i < burst.count; ++i) {
+    // A huge hit asks for more sparks than the list holds.
+    const int count = std::min(burst.count, static_cast<int>(max_effects));
+    for (int i = 0; i < count; ++i) {
         const float direction = angle + burst.angle_offset + random_offset(burst.spread);
         const float speed = burst.speed * random_share();
         const float life = burst.life * random_share();
