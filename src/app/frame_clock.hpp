@@ -31,6 +31,6 @@ void frame_pace(FrameClock& clock, int fps_limit);
 int frame_ticks_due(FrameClock& clock, double elapsed_seconds);
 
 /// How far into the next tick the time is, 0..1.
-inline float frame_alpha_of(const FrameClock& clock) {
+inline float frame_tick_fraction(const FrameClock& clock) {
     return static_cast<float>(clock.accumulator / tick_seconds);
 }
