@@ -40,12 +40,6 @@ bool too_far_ahead(const Rollback& rollback, std::int64_t tick) {
     return tick > rollback.current_tick + max_ticks_ahead;
 }
 
-std::size_t events_stored(const Rollback& rollback) {
-    std::size_t count = 0;
-    for (const auto& [room, events] : rollback.room_events) count += events.size();
-    return count;
-}
-
 /// Forgets all that was known about ticks, and stands at the start of this one.
 void timeline_restart(Rollback& rollback, int room, int tick) {
     rollback.room = room;
@@ -202,19 +196,24 @@ int pace(Rollback& rollback) {
 void rollback_reset(Rollback& rollback) {
     timeline_restart(rollback, sandbox_room, 0);
     rollback.room_events.clear();
+    rollback.event_count = 0;
 }
 
 bool rollback_load(Rollback& rollback, World& world, const StatePacket& state) {
     if (state.tick < 0 || state.tick > max_tick || !state_read(world, state.image)) return false;
     timeline_restart(rollback, state.room, state.tick);
-    auto& events = rollback.room_events;
-    events.erase(events.begin(), events.lower_bound(state.room));
+    std::erase_if(rollback.room_events, [&](const auto& room) {
+        return room.first < state.room || room.second.empty();
+    });
+    rollback.event_count = 0;
+    for (const auto& [room, events] : rollback.room_events) rollback.event_count += events.size();
     return true;
 }
 
 void rollback_receive(Rollback& rollback, const EventPacket& packet) {
-    if (events_stored(rollback) >= max_stored_events) return;
-    rollback.room_events[packet.room][packet.sequence] = packet.event;
+    if (rollback.event_count >= max_stored_events) return;
+    RoomEvents& events = rollback.room_events[packet.room];
+    if (events.insert_or_assign(packet.sequence, packet.event).second) ++rollback.event_count;
 
     const int tick = packet.event.tick;
     const bool ran_without_it = tick >= rollback.confirmed_tick && tick < rollback.current_tick;
