@@ -44,6 +44,10 @@ sdl_build() {
         -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST_LIBRARY=OFF -DSDL_VULKAN=OFF -DSDL_GPU=OFF \
         -DSDL_RENDER_GPU=OFF -DSDL_CAMERA=OFF >"$work/configure.log"
     cmake --build "$work/build" --target install >"$work/build.log"
+    # SDL's tray code has two global variables named like GLib's functions. Linked statically they
+    # would take the functions' place, and the first network request would crash.
+    objcopy --localize-symbol=g_object_ref --localize-symbol=g_object_ref_sink \
+        "$sdl_prefix"/lib*/libSDL3.a
     touch "$sdl_prefix/.complete"
     rm -rf "$work"
 }

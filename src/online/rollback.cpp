@@ -202,9 +202,8 @@ void rollback_reset(Rollback& rollback) {
 bool rollback_load(Rollback& rollback, World& world, const StatePacket& state) {
     if (state.tick < 0 || state.tick > max_tick || !state_read(world, state.image)) return false;
     timeline_restart(rollback, state.room, state.tick);
-    std::erase_if(rollback.room_events, [&](const auto& room) {
-        return room.first < state.room || room.second.empty();
-    });
+    std::erase_if(rollback.room_events,
+                  [&](const auto& room) { return room.first < state.room || room.second.empty(); });
     rollback.event_count = 0;
     for (const auto& [room, events] : rollback.room_events) rollback.event_count += events.size();
     return true;

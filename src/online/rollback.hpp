@@ -55,7 +55,7 @@ struct Rollback {
     std::map<int, TickInputs> tick_inputs;       ///< by tick, until they are used up
     std::map<int, std::uint32_t> server_hashes;  ///< by tick, until they are compared
     std::map<int, RoomEvents> room_events;       ///< by room
-    std::size_t event_count = 0;  ///< in all of them
+    std::size_t event_count = 0;                 ///< in all of them
     std::map<int, InputFrame> last_confirmed;    ///< by member: what predictions repeat
 
     // For the life of the program.

@@ -34,7 +34,8 @@ void welcome_to_match(WebSocket& socket) {
 /// join is up to the test.
 class StandInServer {
 public:
-    explicit StandInServer(std::function<void(WebSocket&)> on_join) : on_join_(std::move(on_join)) {}
+    explicit StandInServer(std::function<void(WebSocket&)> on_join)
+        : on_join_(std::move(on_join)) {}
     ~StandInServer() { die(); }
 
     const std::string& url() const { return listener_.url(); }

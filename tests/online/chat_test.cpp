@@ -32,7 +32,8 @@ struct OnlineChat : testing::Test, ScriptedClient {
 TEST_F(OnlineChat, AMessageIsTaggedWithWhereItCameFrom) {
     enter(1, {{1, "Al"}, {2, "Bo"}});
     load(lobby_world({{1, "Al"}}), 4);
-    receive(RoomsPacket{{{.room_id = 0}, {.room_id = 4}, {.room_members = {{2, 25}}, .room_id = 9}}});
+    receive(
+        RoomsPacket{{{.room_id = 0}, {.room_id = 4}, {.room_members = {{2, 25}}, .room_id = 9}}});
     lines_take();
     hear(2, "\t");
     hear(2, "a", 4);

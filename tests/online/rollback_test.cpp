@@ -22,7 +22,9 @@ struct Weather {
 /// One direction between a client and the server.
 struct Wire {
     void send(const Bytes& bytes, bool reliable, int now) {
-        const auto arrival = [&] { return now + weather.delay + rng_pick(rng, weather.jitter + 1); };
+        const auto arrival = [&] {
+            return now + weather.delay + rng_pick(rng, weather.jitter + 1);
+        };
         if (reliable) {
             last_reliable = std::max(last_reliable, arrival());
             in_flight.emplace(last_reliable, bytes);
@@ -151,9 +153,10 @@ private:
         for (Player& player : players) {
             const int first = player.ack + 1;
             send(player, HashPacket{0, now() - 1, hashes.back()});
-            send(player, ConfirmedInputsPacket{.lead = player.lead,
-                                               .first = first,
-                                               .ticks = {history_.begin() + first, history_.end()}});
+            send(player,
+                 ConfirmedInputsPacket{.lead = player.lead,
+                                       .first = first,
+                                       .ticks = {history_.begin() + first, history_.end()}});
         }
     }
 

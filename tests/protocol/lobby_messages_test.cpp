@@ -61,8 +61,9 @@ TEST(LobbyMessages, RepliesReadBackAndOddValuesTakeTheirDefaults) {
 
 TEST(LobbyMessages, RubbishIsIgnored) {
     LobbyParser parser;
-    for (const char* text : {"", "{", "[]", "7", R"({"type":1})", R"({"type":"dance"})",
-                             R"({"type":"signal"})", R"({"type":"signal","payload":{"mid":"0"}})"}) {
+    for (const char* text :
+         {"", "{", "[]", "7", R"({"type":1})", R"({"type":"dance"})", R"({"type":"signal"})",
+          R"({"type":"signal","payload":{"mid":"0"}})"}) {
         EXPECT_FALSE(parser.reply_read(text)) << text;
         EXPECT_FALSE(parser.request_read(text)) << text;
     }

@@ -52,7 +52,8 @@ TEST(Packets, ServerPacketsHaveTheirLayoutAndAreDroppedWhenCutShort) {
         {RenameRelay{3, "Al"}, {6, 3, 0, 0, 0, 2, 0, 'A', 'l'}, 9},
         {StatePacket{5, 9, {1, 2}}, {7, 5, 0, 0, 0, 9, 0, 0, 0, 1, 2}, 9},
         {EventPacket{5, 2, event}, Bytes{8, 5, 0, 0, 0, 2, 0, 0, 0} + bytes_of(event), 453},
-        {ConfirmedInputsPacket{5, 3, 9, {{.frames = {frame}, .frame_count = 1, .events_needed = 4}}},
+        {ConfirmedInputsPacket{
+             5, 3, 9, {{.frames = {frame}, .frame_count = 1, .events_needed = 4}}},
          Bytes{9, 5, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0, 1, 0, 4, 0, 1} + frame_bytes, 9},
         {HashPacket{5, 9, 0x04030201}, {10, 5, 0, 0, 0, 9, 0, 0, 0, 1, 2, 3, 4}, 13},
         {PingRelay{3, 258}, {11, 3, 0, 0, 0, 2, 1}, 7},
@@ -69,7 +70,8 @@ TEST(Packets, ServerPacketsHaveTheirLayoutAndAreDroppedWhenCutShort) {
 
 TEST(Packets, DamagedConfirmedInputsKeepTheLeadAndTheWholeTicks) {
     const TickInputs tick{.frame_count = 2};
-    const Bytes whole = server_packet_write(ConfirmedInputsPacket{.lead = 4, .ticks = {tick, tick}});
+    const Bytes whole =
+        server_packet_write(ConfirmedInputsPacket{.lead = 4, .ticks = {tick, tick}});
     Bytes cut = whole;
     cut.pop_back();
     Bytes crowded = whole + Bytes(400);
