@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/frame_clock.hpp"
+#include "sim/state/image.hpp"
+#include "support/environment.hpp"
+#include "support/game.hpp"
+#include "support/log.hpp"
+#include "support/world.hpp"
+#include "world/stage_query.hpp"
+
+TEST(Options, BalanceMustComeFirstAndAFlagNeedsItsValue) {
+    const auto parse = [](std::vector<const char*> arguments) { return options_parse(arguments); };
+    EXPECT_EQ(parse({"--balance", "5"}).balance_matches, 5);
+    EXPECT_EQ(parse({"--balance", "5", "race"}).balance_mode, GameMode::race);
+    EXPECT_EQ(parse({"--balance", "many"}).balance_matches, 0);
+    EXPECT_EQ(parse({"x", "--balance", "5"}).balance_matches, 0);
+    EXPECT_EQ(parse({"--pass", "secret", "--join", "abcd"}).join_code, "abcd");
+    EXPECT_EQ(parse({"--join"}).join_code, "");
+
+    const ScopedVariable seed("MOX_SEED", "-1");
+    EXPECT_EQ(seed_choose(), 0xFFFFFFFFU);
+}
+
+TEST(FrameClock, AStallCostsAtMostFifteenTicksAndShortFramesAddUp) {
+    FrameClock clock;
+    EXPECT_EQ(frame_ticks_due(clock, 1.0), 14);
+    EXPECT_EQ(frame_ticks_due(clock, 1.0), 15);
+
+    clock = {};
+    EXPECT_EQ(frame_ticks_due(clock, 0.01), 0);
+    EXPECT_EQ(frame_ticks_due(clock, 0.01), 1);
+    EXPECT_NEAR(frame_tick_fraction(clock), 0.2f, 1e-4f);
+}
+
+TEST(Camera, FollowsThePlayersInPlayAndStaysOnTheStage) {
+    World world = sandbox_world(3);
+    Seats seats;
+    seats.devices[1] = first_pad_device;
+    const auto place = [&](int slot, float x) {
+        world.fighters[slot].x = x - fighter_width * 0.5f;
+    };
+    place(0, 350.0f);
+    place(1, 450.0f);
+    place(2, 800.0f);
+
+    EXPECT_EQ(camera_target(world, seats, no_slot).x, 80.0f);
+    EXPECT_EQ(camera_target(world, seats, 2).x, stage_size(world.stage).x - canvas_size.x);
+    world.fighters[0].in_play = false;
+    EXPECT_EQ(camera_target(world, seats, no_slot).x, 130.0f);
+    world.fighters[1].in_play = false;
+    EXPECT_EQ(camera_target(world, seats, no_slot).x, 30.0f);
+}
+
+TEST(MainLoop, StartsWithoutComplaintAndDrawingLeavesTheWorldAsItWas) {
+    LogCapture log;
+    GameRig rig;
+    Game& game = rig.game;
+    rig.key_tap(SDL_SCANCODE_SPACE);
+    rig.click({400, 100});
+    ASSERT_FALSE(game.world.projectiles.live.empty());
+
+    const Bytes before = state_write(game.world);
+    game_draw(game, 0.3f);
+    EXPECT_EQ(state_write(game.world), before);
+    EXPECT_EQ(log.take(), "");
+}
