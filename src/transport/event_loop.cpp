@@ -2,6 +2,7 @@
 
 #include <glib-unix.h>
 
+#include <algorithm>
 #include <csignal>
 #include <future>
 #include <mutex>
@@ -20,7 +21,20 @@ constexpr auto drain_limit = 2s;
 // A token can be dropped on one of GLib's worker threads, which does not wake the loop.
 constexpr auto drain_poll = 5ms;
 
+// A packet posts the job that reads it, which posts the callback, whose reply posts the job that
+// sends it. Running them all in one turn spares each of them a poll of every socket.
+constexpr int job_rounds = 3;
+
 constexpr auto timer_max_backlog = 250ms;
+
+constexpr int batch_ms = 4;
+
+/// A negative timeout means none.
+int poll_after_rest(GPollFD* files, guint count, int timeout_ms) {
+    const int rest_ms = timeout_ms < 0 ? batch_ms : std::min(timeout_ms, batch_ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(rest_ms));
+    return g_poll(files, count, timeout_ms < 0 ? timeout_ms : timeout_ms - rest_ms);
+}
 
 }  // namespace
 
@@ -50,12 +64,9 @@ struct EventLoop::State {
         for (const auto& job : batch) job();
     }
 
-    /// A packet posts the job that reads it, which posts the callback. Running both rounds now
-    /// spares each packet two more polls of every socket.
     void turn() {
         g_main_context_iteration(context.get(), !has_jobs());
-        jobs_run();
-        jobs_run();
+        for (int round = 0; round < job_rounds; ++round) jobs_run();
     }
 
     void drain() {
@@ -103,6 +114,10 @@ void EventLoop::stop_on_signals() {
             state_->signals.emplace_back(source);
         }
     });
+}
+
+void EventLoop::wakeups_batch() {
+    g_main_context_set_poll_func(state_->context.get(), poll_after_rest);
 }
 
 void EventLoop::post(std::function<void()> job) {

@@ -9,7 +9,8 @@
 //   included. (As with any object, do not destroy it while another thread is using it.)
 // - On another thread, the first callback may come before a new handle has been stored. If a
 //   callback uses its own handle, make and store the handle inside `EventLoop::call`.
-// - Once a handle is destroyed, none of its callbacks starts or is running on another thread.
+// - Once a handle is destroyed, none of its callbacks starts or is running on another thread. So
+//   declare it after the members that they use. A channel is a handle apart from its connection.
 // - Sending and `is_open` never wait. From another thread the other calls, the destructors
 //   included, wait their turn on the loop: do not make them under a lock that a callback takes.
 #pragma once
@@ -34,6 +35,10 @@ public:
     void stop();
     /// From now on SIGINT and SIGTERM stop the loop instead of ending the process.
     void stop_on_signals();
+
+    /// For a server, where waking for each packet costs more than handling it: from now on the
+    /// loop lets packets and posted jobs gather for up to 4 ms. Timers stay punctual.
+    void wakeups_batch();
 
     /// Queues a job for the loop's thread. Jobs run in the order in which they were posted.
     void post(std::function<void()> job);

@@ -122,12 +122,17 @@ struct PeerConnection::State : LoopObject {
             local->sctp_port, remote->sctp_port,
             Sctp::Events{
                 .on_outgoing = [this](auto packet) { dtls->send(packet); },
+.on_flush_wanted = [this] { later([this] { sctp_flush(); }); },
                 .on_open = [this] { channels_start(); },
                 .on_message =
                     [this](SctpMessage message) { channels->receive(std::move(message)); },
                 .on_stream_reset = [this](std::uint16_t stream) { channels->stream_close(stream); },
                 .on_closed = [this](std::string reason) { fail(std::move(reason)); },
             });
+    }
+
+    void sctp_flush() {
+        if (sctp) sctp->flush();
     }
 
     void channels_start() {

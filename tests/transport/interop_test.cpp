@@ -158,6 +158,16 @@ TEST_P(Interop, OnABadNetworkGameStaysInOrderAndInputsWaitForNothing) {
     }
 }
 
+TEST_P(Interop, SmallMessagesSentTogetherShareADatagram) {
+    run_for(loop, 100ms);
+    const int before = relay.count(Relay::near);
+    for (int i = 0; i < 20; ++i) ours.game.channel.send_binary(noise(i + 1));
+    ASSERT_TRUE(run_until(loop, [&] { return ours.game.binaries.size() == 20; }));
+    EXPECT_EQ(ours.game.binaries.back(), noise(20));
+    // The others acknowledge the echoes.
+    EXPECT_LT(relay.count(Relay::near) - before, 20);
+}
+
 TEST_P(Interop, AChannelThatTheFarEndClosesLeavesTheOtherOpen) {
     ours.inputs.channel.send_text("close");
     ASSERT_TRUE(run_until(loop, [&] { return ours.inputs.closed; }));

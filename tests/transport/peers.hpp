@@ -14,11 +14,11 @@
 using Signal = std::function<void(const std::string& kind, const std::string& text)>;
 
 struct RecordedChannel {
-    DataChannel channel;
     bool echoes = false;
     bool closed = false;
     std::vector<std::string> texts;
     std::vector<Bytes> binaries;
+    DataChannel channel;
 
     ChannelCallbacks callbacks() {
         return {.on_text =
@@ -101,6 +101,8 @@ public:
     /// Among the next twenty large datagrams from one side, loses two and lets two be overtaken.
     void harm(Side from) { to_harm_[from] = 20; }
 
+    int count(Side from) const { return counts_[from]; }
+
 private:
     void forward() {
         for (const Side from : {near, far}) {
@@ -109,6 +111,7 @@ private:
     }
 
     void pass(Side from, const Bytes& bytes) {
+        ++counts_[from];
         const int turn = bytes.size() >= harmed_size && to_harm_[from] ? --to_harm_[from] % 10 : 0;
         if (turn == 8) overtaken_ = bytes;
         if (turn != 8 && turn != 5) facing_[1 - from].write(bytes);
@@ -116,6 +119,7 @@ private:
     }
 
     PlainSocket facing_[2] = {PlainSocket(SOCK_DGRAM), PlainSocket(SOCK_DGRAM)};
+    int counts_[2] = {};
     int to_harm_[2] = {};
     Bytes overtaken_;
     Timer pump_;

@@ -1,5 +1,7 @@
 #include "transport/webrtc/ice.hpp"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -16,6 +18,9 @@ constexpr guint component = 1;
 constexpr guint check_pacing_ms = 5;
 // More than any real host has. A peer cannot make us probe the network at will.
 constexpr int max_remote_candidates = 32;
+
+// Bytes. The usual size overflows when a large message comes over a fast link.
+constexpr int receive_buffer = 1 << 20;
 
 constexpr std::string_view stun_scheme = "stun:";
 constexpr guint16 stun_default_port = 3478;
@@ -87,6 +92,9 @@ void Ice::signals_connect() {
     nice_agent_attach_recv(
         agent_.get(), stream_, component, g_main_context_get_thread_default(),
         [](NiceAgent*, guint, guint, guint size, gchar* bytes, void* self) {
+            // Nothing recurses. But to guard against it, GLib would take the socket out of the
+            // poll set and put it back around every datagram, waking the loop once more.
+            g_source_set_can_recurse(g_main_current_source(), true);
             static_cast<Ice*>(self)->events_.on_datagram(
                 {reinterpret_cast<const std::uint8_t*>(bytes), size});
         },
@@ -160,6 +168,11 @@ void Ice::gather() {
     stun_deadline_ = {};
     gathered_ = nice_agent_gather_candidates(agent_.get(), stream_);
     if (!gathered_) return events_.on_failed("No UDP port could be opened");
+    const Owned<GPtrArray, g_ptr_array_unref> sockets(
+        nice_agent_get_sockets(agent_.get(), stream_, component));
+    for (void* socket : std::span(sockets->pdata, sockets->len)) {
+        g_socket_set_option(G_SOCKET(socket), SOL_SOCKET, SO_RCVBUF, receive_buffer, nullptr);
+    }
     remote_candidates_apply();
 }
 

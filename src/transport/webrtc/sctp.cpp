@@ -20,7 +20,7 @@ namespace {
 using Packet = std::vector<std::uint8_t>;
 
 // How often the timers are looked at. All connections wake at the same instants.
-constexpr std::chrono::microseconds tick_period = 10ms;
+constexpr std::chrono::microseconds tick_period = 20ms;
 
 // Bytes of chunks in a packet, so that with the SCTP and DTLS headers it fits one datagram.
 constexpr std::uint32_t path_mtu = 1140;
@@ -38,6 +38,30 @@ constexpr std::uint16_t max_retransmissions = 15;
 constexpr sctp_sack_info acknowledgement = {.sack_delay = 40, .sack_freq = 2};
 // Packets that may be sent before the first acknowledgement.
 constexpr std::uint32_t initial_window_packets = 10;
+
+constexpr std::size_t header_size = sizeof(sctp_common_header);
+constexpr std::uint8_t data_chunk = 0;
+constexpr std::uint8_t acknowledgement_chunk = 3;
+
+/// usrsctp either delays small messages or gives each a packet of its own. So where a packet of
+/// data fits behind the one before it, its chunks are moved there.
+void outbox_add(std::vector<Packet>& outbox, std::span<const std::uint8_t> packet) {
+    const auto chunks = packet.subspan(header_size);
+    const auto has_room = [&](const Packet& last) {
+        return (last[header_size] == data_chunk || last[header_size] == acknowledgement_chunk) &&
+               last.size() + chunks.size() <= header_size + path_mtu;
+    };
+    if (chunks.front() != data_chunk || outbox.empty() || !has_room(outbox.back())) {
+        outbox.emplace_back(packet.begin(), packet.end());
+        return;
+    }
+    Packet& last = outbox.back();
+    last.insert(last.end(), chunks.begin(), chunks.end());
+    std::uint8_t* checksum_field = last.data() + offsetof(sctp_common_header, crc32c);
+    std::memset(checksum_field, 0, sizeof(std::uint32_t));
+    const std::uint32_t checksum = usrsctp_crc32c(last.data(), last.size());
+    std::memcpy(checksum_field, &checksum, sizeof checksum);
+}
 
 /// usrsctp is one stack for the whole process, with one set of timers, so this has to be global
 /// too. Every call into it is made under `mutex`. Any loop's tick can make a packet for another
@@ -64,8 +88,9 @@ struct Stack {
     static int packet_take(void* connection, void* bytes, std::size_t size, std::uint8_t,
                            std::uint8_t) {
         const auto outbox = get().outboxes.find(connection);
-        const auto* first = static_cast<const std::uint8_t*>(bytes);
-        if (outbox != get().outboxes.end()) outbox->second.emplace_back(first, first + size);
+        if (outbox != get().outboxes.end()) {
+            outbox_add(outbox->second, {static_cast<const std::uint8_t*>(bytes), size});
+        }
         return 0;
     }
 
@@ -158,11 +183,12 @@ void record_read(std::span<const std::uint8_t> bytes, Record& record) {
 Sctp::Sctp(std::uint16_t local_port, std::uint16_t remote_port, Events events)
     : events_(std::move(events)), ticker_([this] { tick(); }) {
     if (!socket_open(local_port, remote_port)) fail("SCTP could not be started");
-    packets_flush();
+    flush();
     ticker_.set_in(tick_period);
 }
 
 Sctp::~Sctp() {
+    flush();
     const auto lock = stack_lock();
     Stack::get().outboxes.erase(this);
     if (socket_) usrsctp_close(socket_);
@@ -212,7 +238,7 @@ void Sctp::send(SctpMessage message, Reliability reliability) {
     if (failed_) return;
     Waiting waiting = {std::move(message), reliability};
     const bool sent = backlog_.empty() && submit(waiting);
-    packets_flush();
+    if (!std::exchange(flush_wanted_, true)) events_.on_flush_wanted();
     if (sent || reliability.give_up != GiveUp::never) return;
 
     backlog_bytes_ += waiting.message.bytes.size();
@@ -245,10 +271,11 @@ void Sctp::backlog_submit() {
         backlog_bytes_ -= backlog_.front().message.bytes.size();
         backlog_.pop_front();
     }
-    packets_flush();
+    flush();
 }
 
-void Sctp::packets_flush() {
+void Sctp::flush() {
+    flush_wanted_ = false;
     auto lock = stack_lock();
     const std::vector<Packet> packets = std::exchange(Stack::get().outboxes[this], {});
     lock.unlock();

@@ -36,6 +36,8 @@ public:
     /// These may send, and must not destroy the `Sctp`.
     struct Events {
         std::function<void(std::span<const std::uint8_t>)> on_outgoing;
+        /// Asks for a call of `flush` soon. Messages that are sent until then share packets.
+        std::function<void()> on_flush_wanted;
         std::function<void()> on_open;
         std::function<void(SctpMessage)> on_message;
         /// The far end will send no more on this stream.
@@ -56,6 +58,8 @@ public:
     void send(SctpMessage message, Reliability reliability);
     /// Ends our side of a stream, after the messages that wait.
     void stream_reset(std::uint16_t stream);
+    /// Passes the packets that are ready to `on_outgoing`.
+    void flush();
     std::size_t buffered_amount() const { return backlog_bytes_; }
 
 private:
@@ -70,7 +74,6 @@ private:
     /// False if the send window has no room for it.
     bool submit(const Waiting& waiting);
     void backlog_submit();
-    void packets_flush();
     /// False when there is nothing more to read.
     bool message_read();
     void notification_handle(std::span<const std::uint8_t> bytes);
@@ -79,6 +82,7 @@ private:
     Events events_;
     struct socket* socket_ = nullptr;
     bool failed_ = false;
+    bool flush_wanted_ = false;
     Alarm ticker_;
     std::deque<Waiting> backlog_;
     std::size_t backlog_bytes_ = 0;
