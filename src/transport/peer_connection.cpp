@@ -122,7 +122,7 @@ struct PeerConnection::State : LoopObject {
             local->sctp_port, remote->sctp_port,
             Sctp::Events{
                 .on_outgoing = [this](auto packet) { dtls->send(packet); },
-.on_flush_wanted = [this] { later([this] { sctp_flush(); }); },
+                .on_flush_wanted = [this] { later([this] { sctp_flush(); }); },
                 .on_open = [this] { channels_start(); },
                 .on_message =
                     [this](SctpMessage message) { channels->receive(std::move(message)); },
