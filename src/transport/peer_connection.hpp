@@ -77,7 +77,7 @@ struct PeerCallbacks {
     std::function<void(std::string reason)> on_closed;
 };
 
-/// One connection. Destroying it tells the far end, and drops what has not been sent yet.
+/// One connection. Destroying it tells the far end, and drops what has not arrived yet.
 class PeerConnection {
 public:
     PeerConnection() = default;

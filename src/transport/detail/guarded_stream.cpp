@@ -5,7 +5,7 @@
 namespace {
 
 // Bytes read from one client before the others get their turn.
-constexpr std::size_t max_burst = 16 << 10;
+constexpr std::size_t max_burst = 4 << 10;
 // Bytes allowed around a message, for frame headers and pings.
 constexpr std::size_t framing_allowance = 64 << 10;
 constexpr std::size_t max_buffered = 16 << 20;

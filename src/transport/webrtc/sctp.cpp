@@ -31,7 +31,7 @@ constexpr std::size_t max_backlog_messages = 1 << 16;
 constexpr std::size_t read_size = 64 << 10;
 
 // The standard's timers suit file transfers. A game repeats a lost packet much sooner, and gives a
-// silent peer up after about 15 s.
+// silent peer up within seconds.
 constexpr sctp_rtoinfo retransmission_ms = {.srto_initial = 400, .srto_max = 1000, .srto_min = 150};
 constexpr std::uint16_t max_retransmissions = 15;
 // Longer than a tick of the game, so that an acknowledgement travels with the next message.
