@@ -23,17 +23,18 @@ void round_trip_check(LobbyParser& parser, std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ScriptedClient client;
-    client.link.socket_up = true;
-    lobby_join(client.net, client.profile, "ABCD", "");
+    Net net;
+    net.link = std::make_unique<ScriptedLink>();
+    lobby_join(net, Profile{}, "ABCD", "");
 
     for (const std::string_view text : text_split(bytes_text({data, size}), '\n')) {
-        round_trip_check(client.net.parser, text);
-        client.link.events.emplace_back(SocketText{std::string(text)});
-        client.step();
-        for (const std::string& line : client.lines_take()) {
-            if (text_sanitize(line, 2 * max_chat_length) != text_trim(line)) std::abort();
-        }
+        round_trip_check(net.parser, text);
+        lobby_message_dispatch(net, text);
+    }
+
+    // Whatever the names and reasons were, the chat gets short lines of printable text.
+    for (const LobbyLogLine& line : net.log_lines) {
+        if (text_sanitize(line.text, max_chat_length) != text_trim(line.text)) std::abort();
     }
     return 0;
 }

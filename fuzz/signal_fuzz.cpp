@@ -11,9 +11,8 @@
 #include "transport/peer_connection.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static LoopThread thread;
-    static LobbyParser parser;
-
+    LobbyParser parser;
+    LoopThread thread;
     PeerConnection peer(thread.loop(), {.loopback_only = true}, {});
     const DataChannel channel = peer.channel_create(game_channel_label, Delivery::reliable, {});
 
