@@ -32,8 +32,8 @@ struct PeerConnection::State : LoopObject {
     using LoopObject::LoopObject;
 
     PeerCallbacks callbacks;
-    std::optional<SessionDescription> local;
-    std::optional<SessionDescription> remote;
+    std::optional<SdpDescription> local;
+    std::optional<SdpDescription> remote;
     Alarm deadline;
     bool ice_connected = false;
     /// Datagrams wait here until libnice has returned, and until DTLS has started.
@@ -66,18 +66,18 @@ struct PeerConnection::State : LoopObject {
     }
 
     void description_signal(DtlsSetup setup) {
-        local = SessionDescription{.mid = remote ? remote->mid : "0",
-                                   .credentials = ice->credentials(),
-                                   .fingerprint = dtls->fingerprint(),
-                                   .setup = setup,
-                                   .max_message = channel_max_message};
+        local = SdpDescription{.mid = remote ? remote->mid : "0",
+                               .credentials = ice->credentials(),
+                               .fingerprint = dtls->fingerprint(),
+                               .setup = setup,
+                               .max_message = channel_max_message};
         const bool offering = !remote;
         notify(callbacks.on_description, description_write(*local), offering ? "offer" : "answer");
         deadline.set_in(open_timeout);
         ice->start(offering);
     }
 
-    void candidate_signal(const IceCandidate& candidate) {
+    void candidate_signal(const SdpCandidate& candidate) {
         notify(callbacks.on_candidate, candidate_write(candidate), local->mid);
     }
 
@@ -89,7 +89,7 @@ struct PeerConnection::State : LoopObject {
         remote = std::move(description);
         if (!local) description_signal(dtls_active() ? DtlsSetup::active : DtlsSetup::passive);
         ice->remote_credentials_set(remote->credentials);
-        for (const IceCandidate& candidate : std::exchange(remote->candidates, {})) {
+        for (const SdpCandidate& candidate : std::exchange(remote->candidates, {})) {
             ice->remote_candidate_add(candidate);
         }
         if (ice_connected) dtls_start();

@@ -37,7 +37,7 @@ std::string address_text(const NiceAddress& address) {
     return text.data();
 }
 
-IceCandidate candidate_from_nice(const NiceCandidate& candidate) {
+SdpCandidate candidate_from_nice(const NiceCandidate& candidate) {
     return {.foundation = candidate.foundation,
             .priority = candidate.priority,
             .address = address_text(candidate.addr),
@@ -183,7 +183,7 @@ void Ice::remote_credentials_set(const IceCredentials& credentials) {
     remote_candidates_apply();
 }
 
-bool Ice::remote_candidate_add(const IceCandidate& candidate) {
+bool Ice::remote_candidate_add(const SdpCandidate& candidate) {
     if (remote_candidate_count_ == max_remote_candidates) return false;
     Owned<NiceCandidate, nice_candidate_free> remote(
         nice_candidate_new(nice_types[static_cast<std::size_t>(candidate.type)]));

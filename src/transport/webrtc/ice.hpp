@@ -17,7 +17,7 @@ class Ice {
 public:
     /// These come from inside libnice, and must not destroy the `Ice`.
     struct Events {
-        std::function<void(const IceCandidate&)> on_candidate;
+        std::function<void(const SdpCandidate&)> on_candidate;
         std::function<void()> on_connected;
         std::function<void(std::span<const std::uint8_t>)> on_datagram;
         std::function<void(std::string reason)> on_failed;
@@ -34,7 +34,7 @@ public:
     void start(bool controlling);
     void remote_credentials_set(const IceCredentials& credentials);
     /// May be called at any time. False for an address that cannot or must not be tried.
-    bool remote_candidate_add(const IceCandidate& candidate);
+    bool remote_candidate_add(const SdpCandidate& candidate);
 
     void send(std::span<const std::uint8_t> datagram);
 

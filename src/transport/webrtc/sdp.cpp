@@ -64,7 +64,7 @@ std::string fingerprint_write(const Fingerprint& fingerprint) {
 }
 
 /// False if an attribute that matters is malformed. All others are skipped.
-bool attribute_read(std::string_view line, SessionDescription& description) {
+bool attribute_read(std::string_view line, SdpDescription& description) {
     std::string_view value = line;
     const std::string_view name = field_take(value, ':');
     if (name == "mid") return token_read(value, description.mid);
@@ -85,7 +85,7 @@ bool attribute_read(std::string_view line, SessionDescription& description) {
 
 }  // namespace
 
-std::string description_write(const SessionDescription& description) {
+std::string description_write(const SdpDescription& description) {
     const std::string lines[] = {
         "v=0",
         "o=- 0 0 IN IP4 0.0.0.0",
@@ -108,8 +108,8 @@ std::string description_write(const SessionDescription& description) {
     return text;
 }
 
-std::optional<SessionDescription> description_parse(std::string_view text) {
-    SessionDescription description;
+std::optional<SdpDescription> description_parse(std::string_view text) {
+    SdpDescription description;
     int sections = 0;
     while (!text.empty()) {
         std::string_view line = field_take(text, '\n');
@@ -131,7 +131,7 @@ std::optional<SessionDescription> description_parse(std::string_view text) {
     return description;
 }
 
-std::string candidate_write(const IceCandidate& candidate) {
+std::string candidate_write(const SdpCandidate& candidate) {
     std::string text = "candidate:" + candidate.foundation + " 1 UDP " +
                        std::to_string(candidate.priority) + " " + candidate.address + " " +
                        std::to_string(candidate.port) + " typ " +
@@ -141,11 +141,11 @@ std::string candidate_write(const IceCandidate& candidate) {
     return text;
 }
 
-std::optional<IceCandidate> candidate_parse(std::string_view text) {
+std::optional<SdpCandidate> candidate_parse(std::string_view text) {
     prefix_take(text, "a=");
     const auto next = [&text] { return field_take(text, ' '); };
     const auto is_udp = [](std::string_view name) { return name == "UDP" || name == "udp"; };
-    IceCandidate candidate;
+    SdpCandidate candidate;
     const bool valid = prefix_take(text, "candidate:") &&
                        token_read(next(), candidate.foundation, max_foundation) && next() == "1" &&
                        is_udp(next()) && number_read(next(), candidate.priority) &&

@@ -19,7 +19,7 @@ enum class DtlsSetup : std::uint8_t { either, active, passive };
 enum class CandidateType : std::uint8_t { host, server_reflexive, peer_reflexive, relayed };
 
 /// A UDP address at which a peer may be reached.
-struct IceCandidate {
+struct SdpCandidate {
     std::string foundation;
     std::uint32_t priority = 0;
     std::string address;
@@ -33,7 +33,7 @@ struct IceCredentials {
 };
 
 /// The defaults are what holds when a description does not say.
-struct SessionDescription {
+struct SdpDescription {
     std::string mid = "0";
     IceCredentials credentials;
     Fingerprint fingerprint{};
@@ -42,13 +42,13 @@ struct SessionDescription {
     /// In bytes; 0 for no limit.
     std::size_t max_message = 65536;
     /// Only read: ours are sent one by one.
-    std::vector<IceCandidate> candidates;
+    std::vector<SdpCandidate> candidates;
 };
 
-std::string description_write(const SessionDescription& description);
+std::string description_write(const SdpDescription& description);
 /// Nothing unless the text has exactly one section, for data, with credentials and a fingerprint.
-std::optional<SessionDescription> description_parse(std::string_view text);
+std::optional<SdpDescription> description_parse(std::string_view text);
 
-std::string candidate_write(const IceCandidate& candidate);
+std::string candidate_write(const SdpCandidate& candidate);
 /// Takes "candidate:..." with or without "a=". Nothing unless it is a UDP candidate.
-std::optional<IceCandidate> candidate_parse(std::string_view text);
+std::optional<SdpCandidate> candidate_parse(std::string_view text);
