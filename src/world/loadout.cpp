@@ -70,6 +70,14 @@ bool fighter_random_fill(std::uint32_t& rng, Fighter& fighter, ItemKind kind,
     return filled;
 }
 
+int fighter_slot_find(const Fighter& fighter, ItemKind kind, ItemId id) {
+    const ConstItemSlots items = fighter_items(fighter, kind);
+    for (int slot = 0; slot < items.count; ++slot) {
+        if (items.ids[slot] == id) return slot;
+    }
+    return no_slot;
+}
+
 int fighter_trinket_count(const Fighter& fighter, TrinketId id) {
     const auto in_use = std::span(fighter.trinket_ids).first(fighter.trinket_count);
     return static_cast<int>(std::ranges::count(in_use, id));

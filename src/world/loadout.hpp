@@ -50,6 +50,9 @@ inline const WeaponLevel& fighter_weapon_stats(const Fighter& fighter, int slot)
     return weapon_table[fighter.weapon_ids[slot]].levels[fighter.weapon_slot_levels[slot]];
 }
 
+/// The first slot in use that holds the item, or for `no_item` the first empty one; else `no_slot`.
+int fighter_slot_find(const Fighter& fighter, ItemKind kind, ItemId id);
+
 /// How many of the slots in use hold that trinket.
 int fighter_trinket_count(const Fighter& fighter, TrinketId id);
 

@@ -17,7 +17,7 @@ struct ItemCard {
     std::string_view name;  ///< not copied: it must outlive the card
     std::string level_line;
     std::vector<ItemCardRow> rows;
-    std::string description;  ///< starts with a blank line
+    std::string description;  ///< see `description_text`
     std::string flavour;      ///< see `flavour_text`
     ItemKind kind = ItemKind::weapon;
     ItemId id = no_item;
@@ -33,6 +33,9 @@ ItemCard item_card_build(const Fighter& fighter, ItemKind kind, ItemId id, int l
 
 /// "(Level 1)" for level 0.
 std::string level_text(int level);
+
+/// A blank line and what the item does.
+std::string description_text(ItemKind kind, ItemId id);
 
 /// A blank line and the quote in quotation marks; nothing for an empty quote.
 std::string flavour_text(std::string_view quote);

@@ -44,6 +44,8 @@ void loadout_equip_toggle(const UiContext& context);
 /// the slot if it holds that item already.
 void loadout_equip_selected(const UiContext& context);
 
+void loadout_slot_level_step(const UiContext& context, ItemKind kind, int slot, int delta);
+
 /// Changes the level of the equipped slot under `pointer`, or else of the selected grid item.
 /// During a match only the sandbox level changes, and that only in the menu's copy.
 void loadout_slot_level_change(const UiContext& context, int delta,
