@@ -4,6 +4,7 @@
 
 #include "base/scalar.hpp"
 #include "world/fighter_impulse.hpp"
+#include "world/projectile_list.hpp"
 #include "world/trinkets.hpp"
 
 namespace {
@@ -64,9 +65,7 @@ void fighter_die(Fighter& fighter, World& world) {
     fighter.health = 0.0f;
     fighter.in_play = false;
     fighter_charge_reset(fighter, world);
-    for (Projectile& projectile : world.projectiles.live) {
-        if (projectile.owner == fighter.slot) projectile.dead = true;
-    }
+    projectiles_kill_owner(world.projectiles, fighter.slot);
     world.cues->sound_trigger(SoundId::death);
     world.cues->burst_trigger(fighter.slot, box_centre(fighter), 0.0f, death_burst);
     world.cues->shake_trigger(death_shake);

@@ -9,9 +9,7 @@ void match_reset(Match& match) {
 
 float match_round_health(const Match& match) {
     const Rules& rules = match.rules;
-    if (match.round == 0 || rules.health_multiplier == 1.0f) return rules.health;
-    const double growth = det_pow(static_cast<double>(rules.health_multiplier), match.round);
-    return rules.health * static_cast<float>(growth);
+    return rules.health * det_powf(rules.health_multiplier, to_float(match.round));
 }
 
 float match_time_limit(const Match& match) {

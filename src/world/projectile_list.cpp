@@ -10,8 +10,8 @@
 namespace {
 
 constexpr float stuck_fade_time = 3.0f;  // s
-constexpr float stuck_min_opacity = 0.1f;
-constexpr float stuck_opacity_span = 0.5f;
+constexpr float stuck_fade_floor = 0.1f;
+constexpr float stuck_fade_span = 0.5f;
 
 // An arrow gives way a little before it vanishes.
 constexpr float arrow_foothold_margin = 0.6f;  // s
@@ -85,6 +85,12 @@ void projectiles_kill_kind(ProjectileList& list, const Fighter& fighter, AttackK
     }
 }
 
+void projectiles_kill_owner(ProjectileList& list, int owner) {
+    for (Projectile& projectile : list.live) {
+        if (projectile.owner == owner) projectile.dead = true;
+    }
+}
+
 void projectiles_erase_owner(ProjectileList& list, int owner) {
     std::erase_if(list.live,
                   [=](const Projectile& projectile) { return projectile.owner == owner; });
@@ -92,7 +98,7 @@ void projectiles_erase_owner(ProjectileList& list, int owner) {
 
 float stuck_fade(const Projectile& projectile) {
     const float life_left = projectile.life - projectile_time(projectile);
-    return stuck_min_opacity + stuck_opacity_span * clamp01(life_left / stuck_fade_time);
+    return stuck_fade_floor + stuck_fade_span * clamp01(life_left / stuck_fade_time);
 }
 
 void stage_boxes_collect(const ProjectileList& list, const Fighter& fighter, Stage& stage) {

@@ -44,6 +44,9 @@ bool slot_full(const ProjectileList& list, const Fighter& fighter, int slot);
 
 void projectiles_kill_kind(ProjectileList& list, const Fighter& fighter, AttackKind kind);
 
+/// Marks the live projectiles of the fighter in that slot dead. Safe during the update.
+void projectiles_kill_owner(ProjectileList& list, int owner);
+
 /// Removes the live projectiles of the fighter in that slot at once. Not for use during the update.
 void projectiles_erase_owner(ProjectileList& list, int owner);
 

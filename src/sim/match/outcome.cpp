@@ -65,9 +65,7 @@ void race_finish(World& world, Fighter& fighter) {
     if (match.winner == no_slot) match.winner = fighter.slot;
     fighter.in_play = false;
     fighter_charge_reset(fighter, world);
-    for (Projectile& projectile : world.projectiles.live) {
-        if (projectile.owner == fighter.slot) projectile.dead = true;
-    }
+    projectiles_kill_owner(world.projectiles, fighter.slot);
     world.cues->burst_trigger(fighter.slot, box_centre(fighter), 0.0f, finish_burst);
     world.cues->sound_trigger(SoundId::finish);
 }
@@ -86,9 +84,9 @@ int race_leader(const World& world) {
     const Fighter* leader = nullptr;
     for (const Fighter& fighter : world_fighters(world)) {
         if (!fighter.in_play) continue;
-        if (!leader || box_centre(fighter).x > box_centre(*leader).x) leader = &fighter;
+        if (leader == nullptr || box_centre(fighter).x > box_centre(*leader).x) leader = &fighter;
     }
-    return leader ? leader->slot : no_slot;
+    return leader != nullptr ? leader->slot : no_slot;
 }
 
 }  // namespace
