@@ -24,7 +24,8 @@ void request_send(Net& net, const Profile& profile, const LobbyRequest& request,
     if (listing && net.pending_request) return;
     net.pending_request = PendingRequest{.text = lobby_request_write(request), .state = target};
     if (!listing) net.state = NetState::connecting;
-    net.link->socket_open(environment_text("KRF_SERVER_URL").value_or(profile.server_url));
+    net.server_url = environment_text("KRF_SERVER_URL").value_or(profile.server_url);
+    net.link->socket_open(net.server_url);
 }
 
 void member_request_send(Net& net, const LobbyRequest& request) {

@@ -81,6 +81,7 @@ struct Net {
 
     // The connection.
     std::unique_ptr<NetLink> link = net_link_create();  ///< never empty
+    std::string server_url;  ///< where the socket was last opened, for invite links
     LobbyParser parser;
     std::optional<PendingRequest> pending_request;  ///< waits for the socket to open
     NetConditions conditions = net_conditions_from_environment();

@@ -65,19 +65,28 @@ const FocusEntry* neighbour_find(std::span<const FocusEntry> entries, const Box&
     return neighbour;
 }
 
+/// Whether a move to that widget would pass over what the focus's scroll area still hides.
+bool skips_hidden(const Focus& focus, const FocusEntry& target, std::uint32_t direction) {
+    return (focus.scroll_dirs & direction) != 0 &&
+           !box_contains(focus.scroll_view, box_centre(target.box));
+}
+
 void focus_move(const WidgetContext& context, std::span<const FocusEntry> entries,
                 std::uint32_t directions) {
     Focus& focus = context.ui.focus;
     const FocusEntry* focused = entry_find(entries, focus.id);
-    if (focused == nullptr) return;
-    if (focused->value_widget) {
+    // A long scroll can take the focused widget out of view before the next one comes in.
+    if (focused == nullptr && focus.retry_dirs == 0) return;
+    const Box from = focused != nullptr ? focused->box : focus.box;
+    if (focused != nullptr && focused->value_widget) {
         context.ui.value_step =
             int{(directions & nav_right) != 0} - int{(directions & nav_left) != 0};
         directions &= nav_up | nav_down;
     }
     for (const std::uint32_t direction : {nav_up, nav_down, nav_left, nav_right}) {
         if ((directions & direction) == 0) continue;
-        if (const FocusEntry* neighbour = neighbour_find(entries, focused->box, direction)) {
+        const FocusEntry* neighbour = neighbour_find(entries, from, direction);
+        if (neighbour != nullptr && !skips_hidden(focus, *neighbour, direction)) {
             focus.id = neighbour->id;
             select_sound(context);
         } else {
@@ -126,7 +135,6 @@ void focus_navigate(const WidgetContext& context) {
     const std::uint32_t directions =
         blocked ? 0 : nav_directions(input, keyboard_device) | focus.retry_dirs;
     focus.scroll_moved = false;
-    focus.retry_dirs = 0;
     focus.pending_dir = 0;
     ui.value_step = 0;
 
@@ -134,6 +142,8 @@ void focus_navigate(const WidgetContext& context) {
     ui.confirm = !blocked && (input.return_pressed ||
                               pad_button_pressed(input, keyboard_device, SDL_GAMEPAD_BUTTON_SOUTH));
     if (directions != 0) focus_move(context, entries_of(last_frame), directions);
+    focus.retry_dirs = 0;
+    focus.scroll_dirs = 0;
 }
 
 void focus_draw(const WidgetContext& context) {
@@ -145,9 +155,11 @@ void focus_draw(const WidgetContext& context) {
     if (!context.ui.pad_navigation || entries.empty()) return;
     const FocusEntry* focused = entry_find(entries, focus.id);
     if (focused == nullptr) {
+        if (focus.retry_dirs != 0) return;
         const auto preferred = std::ranges::find(entries, true, &FocusEntry::default_focus);
         focused = preferred != entries.end() ? &*preferred : &entries.front();
         focus.id = focused->id;
+        focus.box = focused->box;
     }
     brackets_draw(context.renderer, focused->box, context.ui.bright_color);
 }
@@ -164,6 +176,12 @@ bool focus_register(Ui& ui, const FocusEntry& entry) {
 
 bool focus_test(const Ui& ui, WidgetId id) {
     return ui.focus.registering && ui.pad_navigation && ui.focus.id == id;
+}
+
+void focus_scroll_room(Ui& ui, const Box& view, bool above, bool below) {
+    if (!box_contains(view, box_centre(ui.focus.box))) return;
+    ui.focus.scroll_view = view;
+    ui.focus.scroll_dirs = (above ? nav_up : 0U) | (below ? nav_down : 0U);
 }
 
 int pad_scroll(const Ui& ui, const Box& box) {

@@ -19,6 +19,10 @@ bool focus_test(const Ui& ui, WidgetId id);
 /// -1 or 1 when the focus is in this box and wants to go further up or down than it shows.
 int pad_scroll(const Ui& ui, const Box& box);
 
+/// Says that a scroll area has more above or below its view. The focus scrolls there before it
+/// leaves for a widget outside.
+void focus_scroll_room(Ui& ui, const Box& view, bool above, bool below);
+
 /// Says that the box has scrolled, so that the move is tried again in the next frame.
 inline void focus_retry(Ui& ui) {
     ui.focus.scroll_moved = true;

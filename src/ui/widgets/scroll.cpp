@@ -36,6 +36,7 @@ void scroll_end(const WidgetContext& context, ScrollArea& area) {
     const Box& view = area.view;
     area.content_h = area.cursor_y - view.y;
     if (area.content_h <= view.h) return;
+    focus_scroll_room(context.ui, view, area.offset > 0.0f, area.offset < area.content_h - view.h);
 
     const Box track = {view.x + view.w - scroll_bar_width, view.y, scroll_bar_width, view.h};
     const float length = view.h * view.h / area.content_h;

@@ -46,6 +46,8 @@ struct Focus {
     std::size_t current_list = 0;
     std::uint32_t pending_dir = 0;  ///< a move up or down that found no widget in this frame
     std::uint32_t retry_dirs = 0;   ///< such a move, to try again now that the page has scrolled
+    Box scroll_view;                ///< of the scroll area that holds the focus
+    std::uint32_t scroll_dirs = 0;  ///< the ways in which that area has more to show
     bool registering = false;
     bool scroll_moved = false;
 };

@@ -115,7 +115,11 @@ bool text_field(const WidgetContext& context, std::string& text, std::size_t max
         if (typing_over(context, box)) text_field_end(context);
     }
 
-    const std::string shown = echo == TextEcho::masked ? std::string(text.size(), '*') : text;
+    // Of a text too long for the field, the end shows while it is typed, and else the start.
+    std::string shown = echo == TextEcho::masked ? std::string(text.size(), '*') : text;
+    while (!shown.empty() && ui_text_width(context, shown) > box.w - 2.0f * field_padding) {
+        shown.erase(editing ? 0 : shown.size() - 1, 1);
+    }
     const Color bright = widget_color(ui, true);
     const float x = box.x + field_padding;
     framed_box_draw(context.renderer, box, widget_color(ui, state.highlighted() || editing));

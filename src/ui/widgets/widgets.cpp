@@ -79,12 +79,16 @@ bool fold_header(const WidgetContext& context, std::string_view text, bool open,
 
 bool button(const WidgetContext& context, std::string_view caption, const Box& box, WidgetId id) {
     if (id.address == nullptr) id.address = caption.data();
-    const WidgetState state = widget_state(context, {.box = box, .id = id});
+    return entry_button(context, caption, {.box = box, .id = id});
+}
+
+bool entry_button(const WidgetContext& context, std::string_view caption, const FocusEntry& entry) {
+    const WidgetState state = widget_state(context, entry);
     if (state.activated) select_sound(context);
 
     const Color color = widget_color(context.ui, state.highlighted());
-    framed_box_draw(context.renderer, box, color);
-    ui_text_draw_in(context, caption, box, color);
+    framed_box_draw(context.renderer, entry.box, color);
+    ui_text_draw_in(context, caption, entry.box, color);
     return state.activated;
 }
 

@@ -1,0 +1,92 @@
+#include "ui/menu/form.hpp"
+
+#include <algorithm>
+
+#include "base/text.hpp"
+
+namespace {
+
+/// Takes as many whole words off the text as fit that width; a longer word is cut.
+std::string_view line_take(const WidgetContext& context, std::string_view& text, float width) {
+    std::size_t length = std::max<std::size_t>(text_shorten(context, text, width, "").size(), 1);
+    if (length < text.size()) {
+        const std::size_t space = text.rfind(' ', length);
+        if (space != std::string_view::npos && space > 0) length = space;
+    }
+    const std::string_view line = text.substr(0, length);
+    text = text_trim(text.substr(length));
+    return line;
+}
+
+}  // namespace
+
+Form form_begin(const UiContext& context, ScrollArea& scroll, const Box& view,
+                float scroll_bar_room, float label_width) {
+    scroll_begin(context, scroll, view);
+    return {context, scroll, view.x, view.w - scroll_bar_room, label_width};
+}
+
+void form_end(const Form& form) {
+    scroll_end(form.context, form.scroll);
+}
+
+std::optional<Box> form_row(const Form& form, float height) {
+    const std::optional<float> y = scroll_item(form.scroll, height);
+    if (!y) return std::nullopt;
+    return Box{form.x, *y, form.width, widget_height};
+}
+
+void form_header(const Form& form, std::string_view title) {
+    if (const std::optional<Box> row = form_row(form)) section_header(form.context, title, *row);
+}
+
+std::optional<Box> form_field(const Form& form, std::string_view text, std::string_view hint) {
+    const std::optional<Box> row = form_row(form);
+    if (!row) return std::nullopt;
+    if (!hint.empty()) hover_hint(form.context, hint, *row);
+    label(form.context, text, box_corner(*row));
+    return row_part(*row, form.label_width, row->w - form.label_width);
+}
+
+void form_notice(const Form& form, std::string_view text, Color color) {
+    constexpr std::size_t max_length = 256;  // a server may send anything
+    const std::string printable = text_sanitize(text, max_length);
+    for (std::string_view rest = printable; !rest.empty();) {
+        const std::string_view line = line_take(form.context, rest, form.width);
+        if (const std::optional<Box> row = form_row(form)) {
+            ui_text_draw(form.context, line, row_text_position(*row), color);
+        }
+    }
+}
+
+bool form_spinner(const Form& form, std::string_view text, std::string_view hint, int& value,
+                  const SpinnerFormat& format) {
+    const std::optional<Box> field = form_field(form, text, hint);
+    return field &&
+           spinner_int(form.context, value, row_part(*field, 0.0f, form_spinner_width), format);
+}
+
+bool form_spinner(const Form& form, std::string_view text, std::string_view hint, float& value,
+                  const SpinnerFormat& format) {
+    const std::optional<Box> field = form_field(form, text, hint);
+    return field &&
+           spinner_float(form.context, value, row_part(*field, 0.0f, form_spinner_width), format);
+}
+
+bool button_if(const WidgetContext& context, bool active, std::string_view caption, const Box& box,
+               WidgetId id) {
+    active_set(context.ui, active);
+    const bool activated = button(context, caption, box, id);
+    active_set(context.ui, true);
+    return activated;
+}
+
+std::string text_shorten(const WidgetContext& context, std::string_view text, float width,
+                         std::string_view mark, TextStyle style) {
+    std::string shown(text);
+    while (!text.empty() && ui_text_width(context, shown, style) > width) {
+        text.remove_suffix(1);
+        shown.assign(text).append(mark);
+    }
+    return shown;
+}
