@@ -84,13 +84,6 @@ int bounce_count(const Preview& preview) {
     return bounces ? float_to_int(preview.stat(StatId::ricochets)) : 0;
 }
 
-float path_range(const Preview& preview) {
-    const AttackLevel& numbers = preview.numbers;
-    if (numbers.range > 0.0f || preview.attack.motion == Motion::arc) return numbers.range;
-    const float travel = numbers.active_time * numbers.speed;
-    return preview.attack.motion == Motion::out_and_back ? travel * outward_share : travel;
-}
-
 /// As much of a shot as finding its muzzle and reflecting it need.
 Projectile probe_make(const Preview& preview, Vec2 direction) {
     return {.base = fighter_hand_position(preview.fighter, 0),
@@ -127,7 +120,7 @@ void cone_paths_add(std::vector<AimPath>& paths, const Preview& preview, float a
 
 AimPath ray_path(const Preview& preview, Vec2 direction) {
     const Stage& stage = preview.stage;
-    const float range = path_range(preview);
+    const float range = attack_reach(preview.attack, preview.numbers);
     Projectile ray = probe_make(preview, direction);
     const Vec2 muzzle = preview.attack.kind == AttackKind::lash ? ray.base : muzzle_position(ray);
     ray.head = step_out_of_wall(stage, muzzle, ray.angle + pi);
@@ -159,7 +152,7 @@ Vec2 velocity_after(const AttackDef& attack, Vec2 velocity, float time) {
 
 AimPath flight_path(const Preview& preview, Vec2 direction) {
     const float blast = blast_radius(preview) * copy_scale(preview);
-    const float range = path_range(preview);
+    const float range = attack_reach(preview.attack, preview.numbers);
     const float shown = std::min(range, max_flight_shown);
     Vec2 point = muzzle_position(probe_make(preview, direction));
     Vec2 velocity = launch_velocity(preview, direction);

@@ -6,6 +6,7 @@
 #include "base/det_math.hpp"
 #include "base/scalar.hpp"
 #include "combat/explosion.hpp"
+#include "combat/shapes.hpp"
 #include "world/loadout.hpp"
 #include "world/trinkets.hpp"
 
@@ -35,6 +36,12 @@ AttackLevel attack_numbers(const WeaponDef& weapon, const WeaponLevel& level, fl
             .range = mix(level.basic.range, level.charged.range, charge),
             .speed = mix(level.basic.speed, level.charged.speed, charge),
             .shots = level.basic.shots};
+}
+
+float attack_reach(const AttackDef& attack, const AttackLevel& numbers) {
+    if (numbers.range > 0.0f || attack.motion == Motion::arc) return numbers.range;
+    const float travel = numbers.active_time * numbers.speed;
+    return attack.motion == Motion::out_and_back ? travel * outward_share : travel;
 }
 
 bool attack_has_lifetime(const AttackDef& attack, const AttackLevel& numbers) {

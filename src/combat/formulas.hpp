@@ -15,6 +15,9 @@ float copy_damage(const Fighter& fighter, float damage);
 /// The numbers that a weapon fires with at that charge, before its owner's stats.
 AttackLevel attack_numbers(const WeaponDef& weapon, const WeaponLevel& level, float charge);
 
+/// How far an attack reaches, px: its own range, or else what it travels in its active time.
+float attack_reach(const AttackDef& attack, const AttackLevel& numbers);
+
 /// Whether the Projectile Lifetime stat applies.
 bool attack_has_lifetime(const AttackDef& attack, const AttackLevel& numbers);
 

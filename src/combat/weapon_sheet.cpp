@@ -4,7 +4,6 @@
 
 #include "base/scalar.hpp"
 #include "combat/formulas.hpp"
-#include "combat/shapes.hpp"
 #include "world/trinkets.hpp"
 #include "world/weapons.hpp"
 
@@ -13,13 +12,6 @@ namespace {
 float shown_damage(const Fighter& fighter, float level_damage, int copies) {
     const float damage = copies > 1 ? copy_damage(fighter, level_damage) : level_damage;
     return std::round(fighter_stat(fighter, StatId::damage) * damage);
-}
-
-/// An attack without a range of its own reaches as far as it travels in its active time.
-float plain_range(const AttackDef& attack, const AttackLevel& numbers) {
-    if (numbers.range > 0.0f || attack.motion == Motion::arc) return numbers.range;
-    const float travel = numbers.active_time * numbers.speed;
-    return attack.motion == Motion::out_and_back ? travel * outward_share : travel;
 }
 
 float range_factor(const Fighter& fighter, const AttackDef& attack, const AttackLevel& numbers,
@@ -62,7 +54,7 @@ WeaponSheet weapon_stats(const Fighter& fighter, WeaponId weapon, int level, boo
     const float movement = fighter_stat(fighter, StatId::weapon_movement);
     const float speed_factor = attack_speed_factor(fighter, attack);
     const float damage = shown_damage(fighter, numbers.damage, copies);
-    const float range_before = plain_range(attack, numbers);
+    const float range_before = attack_reach(attack, numbers);
     const float range = range_factor(fighter, attack, numbers, copy_size) * range_before;
 
     WeaponSheet sheet = {

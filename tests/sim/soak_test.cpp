@@ -1,5 +1,6 @@
-// Sixteen fighters who press, aim and order anything at all. Under the sanitizers this is the
-// net for the whole simulation. KERFUFFLE_SOAK_SEEDS=N makes it N times as long.
+// Twelve fighters who press, aim and order anything at all, and four bots among them. Under the
+// sanitizers this is the net for the whole simulation. KERFUFFLE_SOAK_SEEDS=N makes it N times as
+// long.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int soak_ticks = 1500;
 constexpr int longest_rollback = 30;  // ticks
+constexpr int first_bot_slot = 12;
 
 using Inputs = PerFighter<InputFrame>;
 
@@ -96,13 +98,16 @@ private:
 };
 
 void play(World& world, const Inputs& inputs) {
-    for (Fighter& fighter : world_fighters(world)) fighter.input = inputs[fighter.slot];
+    for (Fighter& fighter : world_fighters(world)) {
+        if (!fighter.is_bot) fighter.input = inputs[fighter.slot];
+    }
     world_tick(world);
 }
 
 /// Plays `world` straight through. Beside it a peer guesses wrong, rolls back and replays.
 void soak(World world, Monkey& monkey) {
     for (Fighter& fighter : world_fighters(world)) {
+        fighter.is_bot = fighter.slot >= first_bot_slot;
         fighter.pvp = true;
         monkey.deal(fighter);
     }

@@ -2,28 +2,22 @@
 
 #include <algorithm>
 
+#include "combat/formulas.hpp"
 #include "world/fighter_queries.hpp"
 #include "world/loadout.hpp"
 #include "world/stage_query.hpp"
 
 namespace {
 
-constexpr float out_and_back_reach = 0.35f;  // share of speed x time that such an attack covers
-constexpr float reach_allowance = 6.0f;      // px, half a target
-constexpr float whip_crack_margin = 8.0f;    // px round the tip, the only part that blasts
-constexpr float wide_band = 80.0f;           // px
+constexpr float reach_allowance = 6.0f;    // px, half a target
+constexpr float whip_crack_margin = 8.0f;  // px round the tip, the only part that blasts
+constexpr float wide_band = 80.0f;         // px
 
 constexpr float threat_min_speed = 50.0f;  // px/s
 constexpr float threat_lookahead = 0.4f;   // s
 constexpr float threat_distance = 18.0f;   // px
 
 constexpr float sight_samples_per_px = 0.25f;
-
-float attack_reach(const AttackDef& attack, const AttackLevel& level) {
-    if (level.range > 0.0f || attack.motion == Motion::arc) return level.range;
-    const float flight = level.active_time * level.speed;
-    return attack.motion == Motion::out_and_back ? flight * out_and_back_reach : flight;
-}
 
 bool projectile_passes_near(const Projectile& projectile, Vec2 point) {
     if (!(vec2_length(projectile.velocity) >= threat_min_speed)) return false;

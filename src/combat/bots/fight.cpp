@@ -38,7 +38,7 @@ Vec2 lead_point(const Bot& bot, const AttackDef& attack, float speed, bool along
         time = travel_time(attack, speed, vec2_distance(bot_hand(bot), point));
         point = seen + velocity * time;
     }
-    point.y -= 0.5f * attack.gravity * time * time;
+    point.y -= 0.5f * attack.gravity * (time * time);
     return point;
 }
 

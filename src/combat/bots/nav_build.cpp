@@ -35,7 +35,7 @@ void slope_surfaces_add(NavGraph& nav, const Stage& stage) {
         nav.surfaces.push_back({.x_left = x_left,
                                 .x_right = slope.right - edge_inset,
                                 .slope = slope.slope,
-                                .y_left = (x_left - slope.anchor_x) * slope.slope + slope.bottom,
+                                .y_left = slope_line(slope, x_left),
                                 .y_max = slope.bottom,
                                 .y_min = slope.top});
     }
