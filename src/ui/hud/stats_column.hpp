@@ -1,0 +1,7 @@
+// The top right corner: the player's health, and the figures that they have turned on.
+#pragma once
+
+#include "ui/context.hpp"
+
+/// It also counts the frame, and sets `Hud::stats_rect`.
+void stats_column_draw(const UiContext& context);
