@@ -77,11 +77,9 @@ void scroll_paragraph_draw(const WidgetContext& context, ScrollArea& area, std::
     }
 }
 
-void scroll_rows_draw(const WidgetContext& context, ScrollArea& area, const ItemCard& card) {
+void scroll_rows_draw(const WidgetContext& context, ScrollArea& area, ItemCard card) {
     if (card.rows.empty()) return;
-    const bool fits =
-        legend_width_measure(context.fonts, card, FontId::small).size.x <= area.view.w;
-    const FontId font = fits ? FontId::small : FontId::tiny;
+    const FontId font = legend_fit(context.fonts, card, area.view.w - scroll_bar_width);
     const LegendLayout legend = legend_width_measure(context.fonts, card, font);
 
     area.cursor_y += legend_top_gap;
@@ -115,6 +113,19 @@ LegendLayout legend_width_measure(const Fonts& fonts, const ItemCard& card, Font
                      legend_top_gap + lines * line_height_measure(fonts, font)},
             .value_x = value_x,
             .charged_x = charged_x};
+}
+
+FontId legend_fit(const Fonts& fonts, ItemCard& card, float width) {
+    const auto fits = [&](FontId font) {
+        return legend_width_measure(fonts, card, font).size.x <= width;
+    };
+    if (fits(FontId::small)) return FontId::small;
+    for (int row = 0; row < row_count(card) && !fits(FontId::tiny); ++row) {
+        if (const auto next_level = row_comparison_split(card.rows[row])) {
+            card.rows.insert(card.rows.begin() + ++row, *next_level);
+        }
+    }
+    return FontId::tiny;
 }
 
 Vec2 item_card_measure(const Fonts& fonts, const ItemCard& card, FontId font) {
@@ -170,7 +181,7 @@ void item_card_icon_draw(const WidgetContext& context, const ItemCard& card, Col
                        {.color = color, .position = centre});
     }
     if (card.hotkey_slot != no_slot) {
-        ui_text_draw(context, std::to_string(card.hotkey_slot + 1), centre + hotkey_offset, color);
+        hotkey_digit_draw(context, card.hotkey_slot + 1, centre + hotkey_offset, color);
     }
 }
 

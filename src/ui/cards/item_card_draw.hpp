@@ -16,6 +16,10 @@ struct LegendLayout {
 
 LegendLayout legend_width_measure(const Fonts& fonts, const ItemCard& card, FontId font);
 
+/// The font in which the card's table is no wider than that. Where even the tiny one is too wide,
+/// the next level's texts are moved to rows of their own.
+FontId legend_fit(const Fonts& fonts, ItemCard& card, float width);
+
 /// The size of the card's texts.
 Vec2 item_card_measure(const Fonts& fonts, const ItemCard& card, FontId font);
 

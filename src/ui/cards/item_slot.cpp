@@ -42,6 +42,10 @@ constexpr float underline_thickness = 2.0f;
 constexpr float hover_ring_inset = 3.0f;
 constexpr float hover_ring_thickness = 1.0f;
 
+// A digit and a pixel round it, from its text's position. The tiny one must spare its slot's frame.
+constexpr Box small_digit_ground = {-1.0f, 1.0f, 6.0f, 9.0f};
+constexpr Box tiny_digit_ground = {0.0f, 1.0f, 4.0f, 6.0f};
+
 void underline_draw(Renderer& renderer, const Box& rect, Color color) {
     rect_draw(renderer,
               {rect.x + underline_inset, rect.y + rect.h + underline_gap,
@@ -69,6 +73,14 @@ void chevrons_draw(const WidgetContext& context, const ItemSlot& slot, const Slo
 
 }  // namespace
 
+void hotkey_digit_draw(const WidgetContext& context, int digit, Vec2 position, Color color,
+                       FontId font) {
+    const Box& ground = font == FontId::tiny ? tiny_digit_ground : small_digit_ground;
+    rect_draw(context.renderer, {position.x + ground.x, position.y + ground.y, ground.w, ground.h},
+              color_with_alpha(color_black, color.a));
+    ui_text_draw(context, std::to_string(digit), position, color, {font});
+}
+
 void item_slot_draw(const WidgetContext& context, const ItemSlot& slot) {
     const Ui& ui = context.ui;
     const SlotStyle& style = slot_styles[index_of(slot.size_class)];
@@ -87,9 +99,8 @@ void item_slot_draw(const WidgetContext& context, const ItemSlot& slot) {
         chevrons_draw(context, slot, style, color);
     }
     if (slot.digit > 0 && style.digit_font) {
-        ui_text_draw(context, std::to_string(slot.digit),
-                     Vec2{slot.rect.x, slot.rect.y} + style.digit_offset, color,
-                     {*style.digit_font});
+        hotkey_digit_draw(context, slot.digit, Vec2{slot.rect.x, slot.rect.y} + style.digit_offset,
+                          color, *style.digit_font);
     }
 }
 

@@ -33,3 +33,7 @@ void item_slot_large_draw(const WidgetContext& context, ItemSlot slot);
 /// The icon alone, centred on the position.
 void item_icon_draw(const WidgetContext& context, ItemKind kind, ItemId item, SlotSize size_class,
                     const DrawParams& params);
+
+/// On a black ground, since a text's outline alone is lost against an icon of the same colour.
+void hotkey_digit_draw(const WidgetContext& context, int digit, Vec2 position, Color color,
+                       FontId font = FontId::small);

@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr std::string_view arrow = " → ";
 constexpr std::array<std::string_view, 4> climbing_words = {"None", "Cling", "Cling, Kick",
                                                             "Cling, Kick, Jump"};
 
@@ -28,7 +29,20 @@ std::string whole_text(float value) {
 }
 
 void comparison_append(std::string& text, const std::string& next) {
-    text += " → " + next;
+    text += std::string(arrow) + next;
+}
+
+/// Cuts the cell before its arrow, and gives the rest.
+ItemCardCell comparison_take(ItemCardCell& cell) {
+    const std::size_t start = cell.text.find(arrow);
+    if (start == std::string::npos) return {};
+    ItemCardCell rest = {std::string(text_trim(cell.text.substr(start))), cell.changed};
+    cell.text.resize(start);
+    return rest;
+}
+
+bool row_empty(const ItemCardRow& row) {
+    return row.value.text.empty() && row.charged_value.text.empty();
 }
 
 /// One column of a weapon's card.
@@ -181,9 +195,16 @@ std::vector<ItemCardRow> weapon_stat_lines(const Fighter& fighter, WeaponId weap
         const ItemCardRow row = {.row_label = candidate.label,
                                  .value = cell_compare(candidate, basic, next_basic),
                                  .charged_value = cell_compare(candidate, charged, next_charged)};
-        if (!row.value.text.empty() || !row.charged_value.text.empty()) rows.push_back(row);
+        if (!row_empty(row)) rows.push_back(row);
     }
     return rows;
+}
+
+std::optional<ItemCardRow> row_comparison_split(ItemCardRow& row) {
+    const ItemCardRow rest = {.value = comparison_take(row.value),
+                              .charged_value = comparison_take(row.charged_value)};
+    if (row_empty(rest)) return std::nullopt;
+    return rest;
 }
 
 std::string weapon_damage_line(const Fighter& fighter, WeaponId weapon, int level) {

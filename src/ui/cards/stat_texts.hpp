@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ std::vector<ItemCardRow> trinket_stat_lines(TrinketId trinket, int level, bool p
 /// One row for each property that either attack has in that fighter's hands.
 std::vector<ItemCardRow> weapon_stat_lines(const Fighter& fighter, WeaponId weapon, int level,
                                            bool preview);
+
+/// Takes the arrows and what follows them out of the row, and gives them as a row without a label.
+std::optional<ItemCardRow> row_comparison_split(ItemCardRow& row);
 
 /// The weapon's damage, rate and range in one line.
 std::string weapon_damage_line(const Fighter& fighter, WeaponId weapon, int level);
