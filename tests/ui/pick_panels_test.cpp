@@ -1,0 +1,72 @@
+#include "ui/hud/pick_panels.hpp"
+
+#include <utility>
+
+#include "hud_fixture.hpp"
+#include "world/loadout.hpp"
+
+namespace {
+
+/// The keyboard's player and a gamepad's, picking both kinds into two slots each.
+class PickPanels : public HudFixture {
+protected:
+    PickPanels() {
+        match_set(2, MatchPhase::picks);
+        match.pick_now = {true, true};
+        world.fighters[1].is_bot = false;
+        game.seats.devices[1] = first_pad_device;
+        pad.claimed = true;
+        for (Fighter& fighter : world_fighters(world)) {
+            fighter_set_slot_counts(fighter, 2, 2);
+            fighter.weapon_ids = fighter.trinket_ids = empty_item_slots;
+        }
+    }
+
+    /// Draws the panels, and gives what that queued on the device.
+    std::vector<CommandWord> frame(int device) {
+        pick_panels_draw(context, 92.0f);
+        const InputDevice& slot = input.device_slots[device];
+        const std::vector queued(slot.commands.begin(), slot.commands.begin() + slot.command_count);
+        input = {};
+        pad.claimed = true;
+        return queued;
+    }
+
+    static std::vector<CommandWord> equip(ItemKind kind, int slot, ItemId item) {
+        return {command_pack({.kind = kind, .slot = slot, .value = item})};
+    }
+
+    InputDevice& pad = input.device_slots[first_pad_device];
+};
+
+}  // namespace
+
+TEST_F(PickPanels, GamepadDrivesOnlyItsOwnPanel) {
+    pad.pressed_frame = pad_button_bit(SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER);
+    pad.dirs_frame = nav_down | nav_right;
+    EXPECT_TRUE(frame(first_pad_device).empty());
+    EXPECT_EQ(hud.picks[0].kind, ItemKind::weapon);
+    EXPECT_EQ(hud.picks[0].item, 0);
+
+    world.fighters[1].trinket_ids[0] = trinket_wings;
+    pad.pressed_frame = pad_button_bit(SDL_GAMEPAD_BUTTON_SOUTH);
+    EXPECT_EQ(frame(first_pad_device), equip(ItemKind::trinket, 1, 10));
+    pad.pressed_frame = pad_button_bit(SDL_GAMEPAD_BUTTON_EAST);
+    EXPECT_EQ(frame(first_pad_device), equip(ItemKind::trinket, 0, no_item));
+}
+
+TEST_F(PickPanels, MouseAndDigitsFillAndEmptySlots) {
+    world.fighters[0].weapon_ids = {weapon_fist, weapon_bow};
+    input.mouse_canvas = {90.0f, 120.0f};  // the third cell
+    input.left_click = true;
+    EXPECT_EQ(frame(keyboard_device), equip(ItemKind::weapon, 1, weapon_hammer));
+
+    input.digit_frame = 0;
+    EXPECT_EQ(frame(keyboard_device), equip(ItemKind::weapon, 0, weapon_hammer));
+    input.digit_frame = 2;
+    EXPECT_TRUE(frame(keyboard_device).empty());
+
+    input.mouse_canvas = {55.0f, 225.0f};  // the second slot
+    input.right_click = true;
+    EXPECT_EQ(frame(keyboard_device), equip(ItemKind::weapon, 1, no_item));
+}
