@@ -19,8 +19,6 @@
 
 namespace {
 
-// A mine must have rested this long before it can be set off.
-
 // What a charge adds to a basic attack just before it would become the charged one.
 constexpr float part_charge_bonus = 0.5f;
 

@@ -32,9 +32,11 @@ inline HitBounds segment_bounds(const HitSegment& segment) {
                        {segment.end - reach, segment.end + reach});
 }
 
+/// A NaN is left to the exact test, or a fighter that a wild aim has made NaN could never be hit.
 inline bool bounds_meet(const HitBounds& bounds, const Box& box) {
-    return box.x <= bounds.high.x && box.x + box.w >= bounds.low.x && box.y <= bounds.high.y &&
-           box.y + box.h >= bounds.low.y;
+    const bool apart = box.x > bounds.high.x || box.x + box.w < bounds.low.x ||
+                       box.y > bounds.high.y || box.y + box.h < bounds.low.y;
+    return !apart;
 }
 
 constexpr int max_hit_segments = 9;

@@ -156,8 +156,9 @@ void fighter_shock(World& world, const Fighter& fighter) {
         const HitBounds reach = segment_bounds({point, point, field.range + field.radius});
         scratch.near_targets.clear();
         for (const int target : scratch.open_targets) {
-            if (bounds_meet(reach, target_box(world, target)))
+            if (bounds_meet(reach, target_box(world, target))) {
                 scratch.near_targets.push_back(target);
+            }
         }
         if (!scratch.near_targets.empty()) {
             point_shock(world, fighter, field, index, scratch.near_targets);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float stuck_fade_time = 3.0f;  // s
 constexpr float stuck_fade_floor = 0.1f;
 constexpr float stuck_fade_span = 0.5f;
 
@@ -98,7 +97,7 @@ void projectiles_erase_owner(ProjectileList& list, int owner) {
 
 float stuck_fade(const Projectile& projectile) {
     const float life_left = projectile.life - projectile_time(projectile);
-    return stuck_fade_floor + stuck_fade_span * clamp01(life_left / stuck_fade_time);
+    return stuck_fade_floor + stuck_fade_span * clamp01(life_left / mine_warning_time);
 }
 
 void stage_boxes_collect(const ProjectileList& list, const Fighter& fighter, Stage& stage) {

@@ -50,6 +50,9 @@ void projectiles_kill_owner(ProjectileList& list, int owner);
 /// Removes the live projectiles of the fighter in that slot at once. Not for use during the update.
 void projectiles_erase_owner(ProjectileList& list, int owner);
 
+/// In its last seconds a mine beeps, and blinks ever faster.
+constexpr float mine_warning_time = 3.0f;  // s
+
 /// Falls from 0.6 to 0.1 through its last seconds: for a resting mine, the length of one blink.
 float stuck_fade(const Projectile& projectile);
 

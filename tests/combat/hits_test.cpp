@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -113,6 +114,36 @@ TEST(Hits, ARacerIsShovedButNoScoreIsKept) {
     EXPECT_EQ(duel.cues.heard(SoundId::hit_blunt), 1);
     EXPECT_EQ(duel.attacker.damage_dealt, 0.0f);
     EXPECT_TRUE(duel.cues.hits.empty());
+}
+
+/// Whether any of the capsule's samples is near enough, with no short cut.
+bool plain_touch(const HitSegment& segment, const Box& box) {
+    const int steps = float_to_int(vec2_distance(segment.start, segment.end) / 4.0f + 1.0f);
+    for (int step = 0; step <= steps; ++step) {
+        const Vec2 sample = vec2_mix(segment.start, segment.end, to_float(step) / to_float(steps));
+        if (vec2_distance(box_nearest_point(box, sample), sample) <= segment.radius) return true;
+    }
+    return false;
+}
+
+TEST(Hits, TheBoundsRejectNothingThatACapsuleTouches) {
+    std::uint32_t rng = default_rng_state;
+    // On a grid, so that many capsules just graze the box. A wild aim can make a place NaN.
+    const auto coordinate = [&] {
+        if (rng_pick(rng, 30) == 0) return std::numeric_limits<float>::quiet_NaN();
+        return 8000.1f + 2.0f * to_float(rng_pick(rng, 30));
+    };
+    int touches = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const HitSegment segment = {.start = {coordinate(), coordinate()},
+                                    .end = {coordinate(), coordinate()},
+                                    .radius = to_float(rng_pick(rng, 7))};
+        const Box box = {coordinate(), coordinate(), fighter_width, fighter_height};
+        const bool touched = plain_touch(segment, box);
+        ASSERT_EQ(segment_touch(segment, box).has_value(), touched) << i;
+        if (touched) ++touches;
+    }
+    EXPECT_GT(touches, 1000);
 }
 
 /// The arcs by their plain definition: each point's five nearest in range, each pair once.

@@ -13,14 +13,11 @@
 #include "combat/teleport.hpp"
 #include "world/fighter_impulse.hpp"
 #include "world/fighter_queries.hpp"
+#include "world/projectile_list.hpp"
 #include "world/stage_query.hpp"
 #include "world/trinkets.hpp"
 
 namespace {
-
-constexpr float mine_warning_time = 3.0f;  // s before its end in which a mine beeps
-constexpr float fastest_blink = 0.1f;      // s
-constexpr float blink_span = 0.5f;         // s by which it blinks more slowly before that
 
 constexpr float rocket_length = 7.0f;  // px from the head to the exhaust
 constexpr float lance_length = 40.0f;  // px
@@ -60,8 +57,7 @@ void mine_step(World& world, Projectile& mine) {
     mine.blink -= tick_time;
     if (mine.blink > 0.0f) return;
 
-    const float warning_left = (mine.life - projectile_time(mine)) / mine_warning_time;
-    mine.blink = fastest_blink + blink_span * clamp01(warning_left);
+    mine.blink = stuck_fade(mine);
     if (projectile_time(mine) > mine.life - mine_warning_time) {
         world.cues->sound_trigger(SoundId::beep);
     }
