@@ -1,7 +1,5 @@
 #include "ui/hud/item_bar.hpp"
 
-#include <optional>
-
 #include "ui/cards/item_card_draw.hpp"
 #include "ui/cards/item_slot.hpp"
 #include "ui/hud/hud.hpp"
@@ -37,20 +35,25 @@ float bar_slot_alpha(const UiContext& context, ItemKind kind, int slot) {
 }  // namespace
 
 void item_bar_draw(const UiContext& context) {
+    for (const ItemKind kind : item_kinds) {
+        for (int index = 0; index < fighter_items(local_fighter(context), kind).count; ++index) {
+            overlay_begin(context.renderer);
+            item_slot_draw(context, bar_slot(context, kind, index));
+            overlay_end(context.renderer, bar_slot_alpha(context, kind, index));
+        }
+    }
+}
+
+void item_bar_tooltip_draw(const UiContext& context) {
+    if (context.menu.open) return;
     const Fighter& fighter = local_fighter(context);
-    std::optional<ItemCard> tooltip;
     for (const ItemKind kind : item_kinds) {
         for (int index = 0; index < fighter_items(fighter, kind).count; ++index) {
             const ItemSlot slot = bar_slot(context, kind, index);
-            overlay_begin(context.renderer);
-            item_slot_draw(context, slot);
-            overlay_end(context.renderer, bar_slot_alpha(context, kind, index));
-
-            if (!context.menu.open && slot.item != no_item && mouse_over(context, slot.rect)) {
-                tooltip = item_card_build(fighter, kind, slot.item, slot.level);
-                tooltip->hotkey_slot = index;
-            }
+            if (slot.item == no_item || !mouse_over(context, slot.rect)) continue;
+            ItemCard card = item_card_build(fighter, kind, slot.item, slot.level);
+            card.hotkey_slot = index;
+            item_card_tooltip_draw(context, card);
         }
     }
-    if (tooltip) item_card_tooltip_draw(context, *tooltip);
 }
