@@ -1,0 +1,64 @@
+// A room: the authoritative copy of one world, and the members who are shown it. It ticks whether
+// or not their inputs have come, and tells them what each tick was run with.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "server/connection.hpp"
+#include "server/input_buffer.hpp"
+#include "world/world.hpp"
+
+constexpr int hash_interval = 15;  // ticks
+
+/// A client this far behind is given a fresh state: it would take many seconds to catch up.
+constexpr int max_ticks_behind = ticks_per_second;
+
+/// Once a room has had this many events it numbers them from 0 again, and each new one replaces one
+/// long past in the clients. Otherwise a busy sandbox would outgrow the 16 bits that count them,
+/// and every entry would take longer than the last.
+constexpr std::size_t event_numbers = 1024;
+
+/// A client in a lobby.
+struct Member {
+    int id = no_member;
+    Connection* connection = nullptr;  ///< never null, not owned
+    std::string name;
+    FighterSetup setup;  ///< what it brings to the sandbox
+};
+
+/// A member's stay in a room.
+struct Viewer {
+    Member* member = nullptr;
+    bool playing = false;  ///< it has a fighter, or is about to; otherwise it watches
+    InputBuffer inputs;
+    bool has_state = false;    ///< until then it is sent nothing of this room
+    bool state_wanted = true;  ///< it gets one after the first tick from `next_state_tick` on
+    int next_state_tick = 0;
+};
+
+struct Room {
+    int id = sandbox_room;
+    int tick = 0;  ///< the next to run
+    World world;
+    std::vector<Viewer> viewers;
+    std::vector<SetupEvent> events;    ///< those applied, by sequence number
+    std::vector<SetupEvent> upcoming;  ///< for the next tick
+};
+
+/// Null when the member is not in the room.
+Viewer* room_viewer(Room& room, int member);
+
+/// The member is sent the room's state after the next tick, and every tick from there on.
+void room_enter(Room& room, Member& member, bool playing);
+
+/// In a match the member's fighter stays, and forfeits in the next tick.
+void room_exit(Room& room, int member);
+
+void room_receive(const Room& room, Viewer& viewer, const InputsPacket& packet);
+
+void room_tick(Room& room);
+
+/// The room's row of the rooms table.
+RoomInfo room_info(const Room& room);

@@ -1,0 +1,224 @@
+#include "server/server.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/text.hpp"
+
+namespace {
+
+// Without vowels a code spells no word, and has no letter that looks like a digit.
+constexpr std::string_view code_letters = "BCDFGHJKLMNPQRSTVWXZ";
+constexpr int code_length = 4;
+
+// Every message adds to its sender's debt, by the work and the traffic that it can cause. The limit
+// lets through what half a minute of a blocked network holds back.
+constexpr int max_debt = 2400;
+constexpr int debt_forgiven_per_tick = 4;
+constexpr std::size_t bytes_per_cost = 1024;
+constexpr int cost_of_any = 1;
+constexpr int cost_of_relay = 15;   // goes to a whole lobby
+constexpr int cost_of_entry = 100;  // takes a state, an event, a list or a guess at a password
+
+constexpr std::size_t max_peer_ping_length = 32;
+
+// Dropping clients.
+
+void refuse(const Client& client, std::string_view message) {
+    client.connection->send(ErrorReply{.message = std::string(message)});
+}
+
+void drop(Client& client, std::string_view message) {
+    refuse(client, message);
+    client.closed = true;
+}
+
+/// False when the client is closed, by this charge or before.
+bool charge(Client& client, int cost) {
+    if (client.closed) return false;
+    client.silent_ticks = 0;
+    client.debt += cost;
+    if (client.debt > max_debt) drop(client, "Disconnected for sending too much");
+    return !client.closed;
+}
+
+bool charge_for_bytes(Client& client, std::size_t size) {
+    const std::size_t cost = std::min<std::size_t>(size / bytes_per_cost, max_debt);
+    return charge(client, cost_of_any + static_cast<int>(cost));
+}
+
+template <typename... Types, typename Variant>
+bool holds_any(const Variant& variant) {
+    return (std::holds_alternative<Types>(variant) || ...);
+}
+
+int request_cost(const LobbyRequest& request) {
+    if (holds_any<CreateRequest, JoinRequest, ListRequest>(request)) return cost_of_entry;
+    return holds_any<PingRequest>(request) ? 0 : cost_of_relay;
+}
+
+int packet_cost(const ClientPacket& packet) {
+    if (holds_any<HelloPacket, QueuePacket, RoomJoinPacket>(packet)) return cost_of_entry;
+    return holds_any<InputsPacket>(packet) ? 0 : cost_of_relay;
+}
+
+void client_age(Client& client) {
+    if (client.closed) return;
+    client.debt = std::max(0, client.debt - debt_forgiven_per_tick);
+    if (++client.silent_ticks > max_silent_ticks || client.connection->backlog() > max_backlog) {
+        drop(client, "Disconnected for not responding");
+    }
+}
+
+// Entering and leaving lobbies.
+
+void client_enter(Client& client, Lobby& lobby, std::string_view name) {
+    client.lobby = &lobby;
+    client.member = &lobby_add_member(lobby, *client.connection, name);
+}
+
+void client_leave(Server& server, Client& client, bool kicked = false) {
+    if (!client.lobby) return;
+    Lobby& lobby = *std::exchange(client.lobby, nullptr);
+    lobby_remove_member(lobby, *std::exchange(client.member, nullptr), kicked);
+    client.connection->peer_close();
+    if (lobby.members.empty()) server.lobbies.erase(server.lobbies.find(lobby.code));
+}
+
+std::string code_draw(const Server& server) {
+    std::string code(code_length, ' ');
+    do {
+        for (char& letter : code) letter = code_letters[server.random() % code_letters.size()];
+    } while (server.lobbies.contains(code));
+    return code;
+}
+
+/// In whichever case the code was typed.
+Lobby* lobby_with_code(Server& server, std::string_view code) {
+    const std::string wanted = text_lowercase(code);
+    for (auto& [key, lobby] : server.lobbies) {
+        if (text_lowercase(key) == wanted) return &lobby;
+    }
+    return nullptr;
+}
+
+bool version_check(const Client& client, int version) {
+    if (version != protocol_version)
+        refuse(client, "This server is for another version of the game");
+    return version == protocol_version;
+}
+
+bool entry_check(const Client& client, int version) {
+    if (client.lobby) refuse(client, "You're already in a lobby");
+    return !client.lobby && version_check(client, version);
+}
+
+bool is_host(const Client& client) {
+    return client.lobby && client.lobby->host == client.member->id;
+}
+
+// Requests.
+
+void handle(Server& server, Client& client, const CreateRequest& request) {
+    if (!entry_check(client, request.version)) return;
+    if (request.password.size() > max_lobby_password_length) {
+        refuse(client, "That password is too long");
+        return;
+    }
+    const std::string code = code_draw(server);
+    Lobby& lobby = server.lobbies[code];
+    lobby.code = code;
+    lobby.name = text_sanitize(request.lobby, max_lobby_name_length);
+    if (lobby.name.empty()) lobby.name = "Lobby " + code;
+    lobby.password = request.password;
+    lobby.is_public = request.is_public;
+    rooms_init(lobby.rooms, server.random());
+    client_enter(client, lobby, request.name);
+}
+
+void handle(Server& server, Client& client, const JoinRequest& request) {
+    if (!entry_check(client, request.version)) return;
+    Lobby* lobby = lobby_with_code(server, request.code);
+    if (!lobby) {
+        refuse(client, "There's no lobby with that code");
+    } else if (!lobby->password.empty() && request.password != lobby->password) {
+        refuse(client, password_needed_message);
+    } else if (lobby->members.size() >= max_lobby_members) {
+        refuse(client, "That lobby is full");
+    } else {
+        client_enter(client, *lobby, request.name);
+    }
+}
+
+void handle(Server& server, Client& client, const ListRequest& request) {
+    if (!version_check(client, request.version)) return;
+    LobbiesReply reply;
+    for (auto& [code, lobby] : server.lobbies) {
+        if (lobby.is_public) reply.lobbies.push_back(lobby_info(lobby));
+    }
+    client.connection->send(reply);
+}
+
+void handle(Server& server, Client& client, const LeaveRequest&) {
+    client_leave(server, client);
+}
+
+void handle(Server& server, Client& client, const KickRequest& request) {
+    if (!is_host(client)) return;
+    const Member* member = lobby_find_member(*client.lobby, request.id);
+    if (!member || member == client.member) return;
+    member->connection->send(KickedReply{text_sanitize(request.reason, max_kick_reason_length)});
+    client_leave(server, *std::ranges::find(server.clients, member, &Client::member), true);
+}
+
+void handle(Server&, Client& client, const HostRequest& request) {
+    if (is_host(client)) lobby_set_host(*client.lobby, request.id);
+}
+
+void handle(Server&, Client&, const PingRequest&) {}
+
+void handle(Server&, Client& client, const SignalMessage& signal) {
+    if (client.lobby) client.connection->peer_signal(signal);
+}
+
+}  // namespace
+
+Client& server_connect(Server& server, std::unique_ptr<Connection> connection) {
+    Client& client = server.clients.emplace_back(Client{.connection = std::move(connection)});
+    if (server.clients.size() > max_clients) drop(client, "The server is full");
+    return client;
+}
+
+void server_receive_request(Server& server, Client& client, std::string_view text) {
+    if (!charge_for_bytes(client, text.size())) return;
+    const std::optional<LobbyRequest> request = server.parser.request_read(text);
+    if (!request || !charge(client, request_cost(*request))) return;
+    std::visit([&](const auto& fields) { handle(server, client, fields); }, *request);
+}
+
+void server_receive_packet(Client& client, ByteView bytes) {
+    if (!charge_for_bytes(client, bytes.size()) || !client.lobby) return;
+    const std::optional<ClientPacket> packet = client_packet_read(bytes);
+    if (!packet || !charge(client, packet_cost(*packet))) return;
+    lobby_receive(*client.lobby, *client.member, *packet);
+}
+
+void server_receive_peer_text(Client& client, std::string_view text) {
+    if (!charge_for_bytes(client, text.size())) return;
+    if (!text.starts_with(peer_ping_prefix) || text.size() > max_peer_ping_length) return;
+    text.remove_prefix(peer_ping_prefix.size());
+    client.connection->peer_text_send(std::string(peer_pong_prefix).append(text));
+}
+
+void server_link_lost(Client& client) {
+    if (client.lobby) lobby_refresh_member(*client.lobby, *client.member);
+}
+
+void server_tick(Server& server) {
+    for (Client& client : server.clients) {
+        client_age(client);
+        if (client.closed) client_leave(server, client);
+    }
+    server.clients.remove_if([](const Client& client) { return client.closed; });
+    for (auto& [code, lobby] : server.lobbies) lobby_tick(lobby, server.random);
+}

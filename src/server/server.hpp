@@ -1,0 +1,55 @@
+// The lobby server without its sockets and its clock: whoever runs it hands in what clients send,
+// and ticks it 60 times a second. This is the door for their bytes, and where floods are stopped.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "server/lobby.hpp"
+
+/// Each takes a few file descriptors, of which a process commonly gets 1024.
+constexpr std::size_t max_clients = 256;
+
+/// A client that lets this many bytes pile up is dropped. It is room for the largest of states.
+constexpr std::size_t max_backlog = std::size_t{4} << 20;
+
+/// A client that says nothing for this long is dropped. An idle one pings every 20 s.
+constexpr int max_silent_ticks = 60 * ticks_per_second;
+
+struct Client {
+    std::unique_ptr<Connection> connection;
+    Lobby* lobby = nullptr;
+    Member* member = nullptr;  ///< in `lobby`
+    int debt = 0;              ///< what its messages have cost, less what time has forgiven
+    int silent_ticks = 0;
+    bool closed = false;  ///< nothing more is read, and the next tick removes it
+};
+
+struct Server {
+    RandomSource random;
+    std::list<Client> clients;
+    std::map<std::string, Lobby> lobbies;  ///< by code
+    LobbyParser parser;
+};
+
+/// The client lives until the first tick after it is closed, whether by the caller or by the
+/// server, and its connection with it.
+Client& server_connect(Server& server, std::unique_ptr<Connection> connection);
+
+/// A text from the WebSocket.
+void server_receive_request(Server& server, Client& client, std::string_view text);
+
+/// A binary message from the WebSocket or from either channel.
+void server_receive_packet(Client& client, ByteView bytes);
+
+/// A text from either channel.
+void server_receive_peer_text(Client& client, std::string_view text);
+
+/// The peer link broke, and packets that were on it may be lost.
+void server_link_lost(Client& client);
+
+void server_tick(Server& server);
