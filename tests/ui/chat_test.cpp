@@ -2,6 +2,7 @@
 #include "present/render/text.hpp"
 #include "ui/hud/chat_box.hpp"
 #include "ui/hud/chat_input.hpp"
+#include "ui/hud/control_hints.hpp"
 
 namespace {
 
@@ -83,4 +84,16 @@ TEST_F(ChatInput, TextBreaksBetweenWordsAndInsideOnlyLongOnes) {
     EXPECT_EQ(text_wrap(game.fonts, "a aaaaaa a", width), (Rows{"a", "aaaa", "aa a"}));
     EXPECT_EQ(text_wrap(game.fonts, "ab", 0.0f), (Rows{"a", "b"}));
     EXPECT_EQ(text_wrap(game.fonts, "   ", width), Rows{});
+}
+
+TEST_F(ChatInput, BoxRisesAboveTheControlHintsAndThePlayersCards) {
+    ticks();
+    EXPECT_EQ(chat_box_bottom(context), control_hints_box(context).y - 4.0f);
+    hud.hint_fades = {};
+    EXPECT_EQ(chat_box_bottom(context), 352.0f);
+
+    match_set(2);
+    world.fighters[1].is_bot = false;
+    game.seats.devices[1] = first_pad_device;
+    EXPECT_EQ(chat_box_bottom(context), 292.0f);
 }

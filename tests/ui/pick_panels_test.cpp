@@ -70,3 +70,17 @@ TEST_F(PickPanels, MouseAndDigitsFillAndEmptySlots) {
     input.right_click = true;
     EXPECT_EQ(frame(keyboard_device), equip(ItemKind::weapon, 1, no_item));
 }
+
+TEST_F(PickPanels, EveryonesSlotsStayInsideTheirPanel) {
+    for (int players = 2; players <= device_count; ++players) {
+        world.count = players;
+        for (int slot = 0; slot < players; ++slot) {
+            world.fighters[slot].is_bot = false;
+            game.seats.devices[slot] = slot;
+        }
+        game.renderer.vertices.clear();
+        frame(keyboard_device);
+        ASSERT_FALSE(game.renderer.vertices.empty());
+        for (const Vertex& vertex : game.renderer.vertices) ASSERT_LE(vertex.position.y, 352.0f) << players;
+    }
+}

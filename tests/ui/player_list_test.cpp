@@ -3,6 +3,7 @@
 #include "hud_fixture.hpp"
 #include "present/render/text.hpp"
 #include "ui/hud/chat_box.hpp"
+#include "ui/hud/names.hpp"
 #include "world/loadout.hpp"
 
 using PlayerList = HudFixture;

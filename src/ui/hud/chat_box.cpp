@@ -8,6 +8,8 @@
 #include "base/text.hpp"
 #include "online/chat.hpp"
 #include "online/session.hpp"
+#include "ui/hud/control_hints.hpp"
+#include "ui/hud/player_cards.hpp"
 #include "ui/hud/player_list.hpp"
 #include "ui/hud/style.hpp"
 #include "ui/hud/tips.hpp"
@@ -21,6 +23,7 @@ constexpr float bubble_fade_out_time = 0.6f;  // s
 constexpr float bubble_rise = 6.0f;           // px, as it fades in
 constexpr float sandbox_bubble_lift = 26.0f;  // px above the head, clear of the name
 constexpr float match_bubble_lift = 34.0f;    // px; clear of the health bar too
+constexpr float pad_owner_bubble_lift = 70.0f;  // px; clear of the ready pad's sign
 constexpr float typing_dot_time = 0.35f;      // s
 constexpr std::string_view typing_dots = "...";
 
@@ -73,13 +76,18 @@ float bubble_draw(const UiContext& context, const ChatBubble& bubble, Vec2 ancho
     return height;
 }
 
+float bubble_lift(const Match& match, int slot) {
+    if (match.phase != MatchPhase::sandbox) return match_bubble_lift;
+    return match.pads[slot].active ? pad_owner_bubble_lift : sandbox_bubble_lift;
+}
+
 void speech_draw(const UiContext& context, int slot, int member) {
     const Fighter& fighter = context.world.fighters[slot];
     const Color color = fighter_full_color(viewpoint(context), slot);
-    const bool sandbox = context.world.match.phase == MatchPhase::sandbox;
+    
     Vec2 anchor = {box_centre(fighter).x,
                    head_top_measure(viewpoint(context), context.sheets, fighter) -
-                       (sandbox ? sandbox_bubble_lift : match_bubble_lift)};
+                       bubble_lift(context.world.match, slot)};
     if (member_typing(context.online, member)) {
         typing_dots_draw(context, anchor, color);
         anchor.y -= hud_row;
@@ -165,7 +173,12 @@ void bubbles_draw(const UiContext& context) {
 
 float chat_box_bottom(const UiContext& context) {
     float bottom = hud_bottom;
-    if (player_list_shown(context.world.match)) {
+    if (context.world.match.phase == MatchPhase::sandbox && !context.menu.open) {
+        const Box hints = control_hints_box(context);
+        if (hints.x + hints.w > box_left) bottom = hints.y - hud_gap;
+    } else if (screen_shared(context)) {
+        bottom -= player_card_height + hud_gap;
+    } else if (player_list_shown(context.world.match)) {
         for (const PlayerListCard& card : player_list_layout(context).cards) {
             bottom = std::min(bottom, card.box.y - hud_gap);
         }

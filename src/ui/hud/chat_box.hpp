@@ -15,7 +15,7 @@ std::vector<std::string> text_wrap(const Fonts& fonts, std::string_view text, fl
 /// In world space.
 void bubbles_draw(const UiContext& context);
 
-/// The y of the box's bottom edge, clear of the player list and the tip line.
+/// The y of the box's bottom edge, clear of whatever else lies along the canvas's bottom.
 float chat_box_bottom(const UiContext& context);
 
 void chat_box_draw(const UiContext& context);

@@ -98,6 +98,12 @@ void control_hints_learn(const UiContext& context) {
     }
 }
 
+Box control_hints_box(const UiContext& context) {
+    Vec2 size;
+    for (const HintRow& row : hint_rows_pack(context)) size = {std::max(size.x, row.width), size.y + hud_row};
+    return {hud_centre_x - size.x * 0.5f, hud_bottom - size.y, size.x, size.y};
+}
+
 void control_hints_draw(const UiContext& context) {
     const std::vector<HintRow> rows = hint_rows_pack(context);
     float y = hud_bottom - hud_row * static_cast<float>(rows.size());

@@ -6,4 +6,7 @@
 /// Once a tick.
 void control_hints_learn(const UiContext& context);
 
+/// What they cover: nothing once all are learned.
+Box control_hints_box(const UiContext& context);
+
 void control_hints_draw(const UiContext& context);

@@ -8,6 +8,7 @@
 #include "ui/hud/match_overlay.hpp"
 #include "ui/hud/nameplates.hpp"
 #include "ui/hud/pad_rules.hpp"
+#include "ui/hud/pick_panels.hpp"
 #include "ui/hud/pick_screen.hpp"
 #include "ui/hud/player_cards.hpp"
 #include "ui/hud/player_list.hpp"
@@ -55,7 +56,7 @@ void colors_set(const UiContext& context) {
 }
 
 void shared_screen_draw(const UiContext& context) {
-    player_cards_draw(context);
+    if (!pick_panels_shown(context)) player_cards_draw(context);
     match_overlay_draw(context);
     chat_box_draw(context);
     menu_draw(context);

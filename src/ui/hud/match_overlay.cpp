@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/text.hpp"
 #include "online/members.hpp"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr TextStyle score_style = {.size = 2.0f};
+constexpr float score_size = 2.0f;
 constexpr std::string_view score_separator = " - ";
 
 constexpr float countdown_time = 5.0f;   // s
@@ -25,6 +26,7 @@ constexpr float start_call_time = 0.6f;  // s for which "Fight!" stays
 constexpr float headline_y = 110.0f;
 constexpr float headline_size = 4.0f;
 constexpr float round_winner_size = 3.0f;
+constexpr float vote_column_width = 200.0f;  // px
 
 bool is_race(const Match& match) {
     return match.rules.mode == GameMode::race;
@@ -36,13 +38,16 @@ void scores_draw(const UiContext& context) {
     for (int slot = 1; slot < world.count; ++slot) {
         line += std::string(score_separator) + std::to_string(world.match.scores[slot]);
     }
-    const float width = ui_text_width(context, line, score_style);
 
-    // Centred, unless that would cover the weapon slots.
+    // Centred, unless that would cover the weapon slots; smaller if it would reach the health.
     const int weapons = local_fighter(context).weapon_count;
     const Box last_slot = loadout_slot_rect(ItemKind::weapon, weapons - 1, weapons);
-    const float left = std::round(
-        std::max(last_slot.x + last_slot.w + hud_margin, (canvas_size.x - width) * 0.5f));
+    const float min_x = last_slot.x + last_slot.w + hud_margin;
+    const float max_x = context.hud.stats_rect.w > 0.0f ? context.hud.stats_rect.x : hud_right;
+    const float room = std::min(max_x - min_x, 2.0f * (max_x - hud_centre_x));
+    const TextStyle score_style = text_style_fit(context, line, score_size, room);
+    const float width = ui_text_width(context, line, score_style);
+    const float left = std::round(std::max(min_x, hud_centre_x - width * 0.5f));
 
     float x = left;
     const auto piece_draw = [&](std::string_view text, Color color) {
@@ -66,7 +71,9 @@ void countdown_beep(const UiContext& context) {
     context.hud.countdown_second = second;
 }
 
-void headline_draw(const UiContext& context, std::string_view text, float size, Color color) {
+/// A long name makes it smaller.
+void headline_draw(const UiContext& context, std::string_view text, float max_size, Color color) {
+ const float size = text_style_fit(context, text, max_size, hud_area.w).size;
     centered_text_draw(context, text, headline_y, size, color);
 }
 
@@ -99,14 +106,21 @@ const char* vote_suffix(const Match& match, int slot) {
 }
 
 /// The members who may vote to play again, and how they stand.
-void votes_draw(const UiContext& context, float y) {
+void votes_draw(const UiContext& context, float top) {
     const Match& match = context.world.match;
+    std::vector<int> voters;
     for (int slot = 0; slot < context.world.count; ++slot) {
-        if (match.member_ids[slot] < 0 || match.forfeited[slot]) continue;
-        const std::string line =
-            "- " + player_display_name(context, slot) + vote_suffix(match, slot);
-        centered_text_draw(context, line, y, 1.0f, hud_player_color(context, slot));
-        y += hud_row;
+        if (match.member_ids[slot] >= 0 && !match.forfeited[slot]) voters.push_back(slot);
+    }
+
+    // A list that would run off the canvas is split into columns.
+    const int count = static_cast<int>(voters.size());
+    const int columns = rows_needed(count, std::max(1, float_to_int((hud_bottom - top) / hud_row)));
+    for (int index = 0; index < count; ++index) {
+        const int slot = voters[index];
+        const float column = to_float(index % columns) - to_float(columns - 1) * 0.5f;
+        const Vec2 place = {hud_centre_x + column * vote_column_width, top + to_float(index / columns) * hud_row};
+        caption_draw(context, "- " + player_display_name(context, slot) + vote_suffix(match, slot), place, hud_player_color(context, slot));
     }
 }
 
@@ -119,13 +133,12 @@ void results_draw(const UiContext& context) {
     const Color color = context.ui.bright_color;
     const std::string menu_key = binding_name(context.input, Action::menu);
     if (!context.online.session.active) {
-        centered_text_draw(context, menu_key + ": Sandbox", y, 1.0f, color);
+        caption_draw(context, menu_key + ": Sandbox", {hud_centre_x, y}, color);
         return;
     }
     if (!local_spectating(context.online)) {
         const std::string ready_key = binding_name(context.input, Action::ready);
-        centered_text_draw(context, ready_key + ": Play Again   " + menu_key + ": Leave", y, 1.0f,
-                           color);
+        caption_draw(context, ready_key + ": Play Again   " + menu_key + ": Leave", {hud_centre_x, y}, color);
         y += 2.0f * hud_row;
     }
     votes_draw(context, y);

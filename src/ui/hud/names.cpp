@@ -2,6 +2,7 @@
 
 #include "base/text.hpp"
 #include "online/members.hpp"
+#include "present/render/text.hpp"
 
 std::string player_display_name(const UiContext& context, int slot) {
     const int member = context.world.match.member_ids[slot];
@@ -19,4 +20,13 @@ std::string player_display_name(const UiContext& context, int slot) {
 float player_shown_ping(const UiContext& context, int slot) {
     if (!context.online.session.active || !context.profile.ping) return ping_absent;
     return member_ping(context.online, context.world.match.member_ids[slot]);
+}
+
+std::string name_shorten(const Fonts& fonts, FontId font, std::string name, float width) {
+    std::string shown = name;
+    while (!name.empty() && text_measure(fonts, shown, font, 1.0f).x > width) {
+        name.pop_back();
+        shown = name + "...";
+    }
+    return shown;
 }

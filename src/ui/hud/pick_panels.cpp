@@ -7,6 +7,7 @@
 #include "ui/cards/item_slot.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/hud/names.hpp"
+#include "ui/hud/player_cards.hpp"
 #include "ui/hud/style.hpp"
 #include "ui/menu/menu.hpp"
 #include "world/loadout.hpp"
@@ -116,16 +117,17 @@ void last_unequip(const UiContext& context, const Panel& panel) {
 void title_draw(const UiContext& context, const Panel& panel, const Box& box) {
     const Match& match = context.world.match;
     const Box inner = box_inset(box, hud_gap);
-    std::string title = player_display_name(context, panel.player);
-    title += panel.cursor.kind == ItemKind::weapon ? " - Weapons" : " - Trinkets";
-    title += both_kinds_picked(match) ? " (Bumpers): " : ": ";
-    title += item_name(panel.cursor.kind, panel.cursor.item);
-    ui_text_draw(context, title, {inner.x, inner.y}, context.ui.bright_color);
-
     const bool ready = match.readied[panel.player];
     const std::string_view status = ready ? "Ready!" : "Not Ready";
-    ui_text_draw(context, status, {inner.x + inner.w - ui_text_width(context, status), inner.y},
-                 ready ? context.ui.bright_color : context.ui.dim_color);
+    const float status_x = inner.x + inner.w - ui_text_width(context, status);
+    ui_text_draw(context, status, {status_x, inner.y}, ready ? context.ui.bright_color : context.ui.dim_color);
+
+    std::string choice = panel.cursor.kind == ItemKind::weapon ? " - Weapons" : " - Trinkets";
+    choice += both_kinds_picked(match) ? " (Bumpers): " : ": ";
+    choice += item_name(panel.cursor.kind, panel.cursor.item);
+    const float name_room = status_x - hud_gap - inner.x - ui_text_width(context, choice);
+    const std::string name = name_shorten(context.fonts, FontId::small, player_display_name(context, panel.player), name_room);
+    ui_text_draw(context, name + choice, {inner.x, inner.y}, context.ui.bright_color);
 }
 
 void grid_draw(const UiContext& context, const Panel& panel) {
@@ -198,6 +200,12 @@ void pick_panel_draw(const UiContext& context, int player, const Box& box) {
 }
 
 }  // namespace
+
+bool pick_panels_shown(const UiContext& context) {
+    const Match& match = context.world.match;
+    return screen_shared(context) && !context.menu.open &&
+           (kind_editable(match, ItemKind::weapon) || kind_editable(match, ItemKind::trinket));
+}
 
 void pick_panels_draw(const UiContext& context, float top) {
     const std::vector<int> humans = local_humans(context.seats, context.world);

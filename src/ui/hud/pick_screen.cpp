@@ -68,18 +68,9 @@ void ready_button_draw(const UiContext& context, float y) {
     active_set(context.ui, true);
 }
 
-/// The largest whole size at which the text fits a margin.
-TextStyle margin_style(const UiContext& context, std::string_view text, float max_size) {
-    TextStyle style = {.size = max_size};
-    while (style.size > 1.0f && ui_text_width(context, text, style) > margin_text_width) {
-        style.size -= 1.0f;
-    }
-    return style;
-}
-
 void left_margin_draw(const UiContext& context, const RoundBanner& banner) {
-    const TextStyle title = margin_style(context, banner.title, 2.0f);
-    const TextStyle subtitle = margin_style(context, banner.subtitle, banner_size);
+    const TextStyle title = text_style_fit(context, banner.title, 2.0f, margin_text_width);
+    const TextStyle subtitle = text_style_fit(context, banner.subtitle, banner_size, margin_text_width);
     const float title_height = ui_line_height(context, title);
     const float x = margin_width * 0.5f;
     const float y = margin_middle_y - (title_height + ui_line_height(context, subtitle)) * 0.5f;
@@ -132,9 +123,7 @@ void pick_screen_draw(const UiContext& context) {
     const float top = banner_draw(context);
     if (local_spectating(context.online)) return;
 
-    const int humans = local_human_count(context.seats, context.world);
-    if (humans > 1 &&
-        (kind_editable(match, ItemKind::weapon) || kind_editable(match, ItemKind::trinket))) {
+    if (pick_panels_shown(context)) {
         pick_panels_draw(context, top);
         return;
     }
@@ -143,7 +132,9 @@ void pick_screen_draw(const UiContext& context) {
     const float tip_y = top + ready_button_size.y + line_gap;
     tip_draw(context, tip_y);
     context.hud.panel_y = tip_y + hud_row + hud_gap;
-    if (humans == 1) loadout_panel_draw(context, fade, context.hud.panel_y);
+    if (local_human_count(context.seats, context.world) == 1) {
+loadout_panel_draw(context, fade, context.hud.panel_y);
+}
 }
 
 void pick_screen_fade_draw(const UiContext& context) {

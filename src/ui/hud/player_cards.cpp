@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float card_height = 56.0f;     // px
 constexpr float health_bar_drop = 2.0f;  // px below the top of the name
 constexpr float item_size = 16.0f;       // px
 constexpr float item_gap = 2.0f;         // px
@@ -72,6 +71,6 @@ void player_cards_draw(const UiContext& context) {
         const float width = card_share(hud_area.w, count);
         const float x = std::round(hud_area.x + to_float(index) * (width + hud_gap));
         card_draw(context, humans[index],
-                  {x, hud_bottom - card_height, std::floor(width), card_height});
+                  {x, hud_bottom - player_card_height, std::floor(width), player_card_height});
     }
 }

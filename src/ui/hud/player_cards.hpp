@@ -3,6 +3,8 @@
 
 #include "ui/context.hpp"
 
+constexpr float player_card_height = 56.0f;  // px
+
 /// Whether several players at this machine are in a match.
 bool screen_shared(const UiContext& context);
 

@@ -14,10 +14,10 @@ namespace {
 
 constexpr float card_alpha = 0.5f;
 constexpr float fallen_card_alpha = 0.25f;
+constexpr float min_card_width_for_ping = 30.0f;  // px; on less it would leave no health bar
 constexpr float ping_gap = 3.0f;          // px
 constexpr float ping_bars_height = 8.0f;  // px
 constexpr float divider_room = 3.0f;      // px between the weapons and the trinkets
-constexpr std::string_view ellipsis = "...";
 
 /// The card that is being drawn.
 struct CardView {
@@ -99,7 +99,8 @@ void card_draw(const UiContext& context, const PlayerListLayout& layout,
     const int slot = place.slot;
     const CardView card = {layout, context.world.fighters[slot], hud_player_color(context, slot)};
     const bool race = match_race_running(context.world.match);
-    const float ping = player_shown_ping(context, slot);
+    const bool cramped = place.box.w < min_card_width_for_ping;
+    const float ping = cramped ? ping_absent : player_shown_ping(context, slot);
     const float row_pitch = layout.line_height + list_spacing;
     Box row = box_inset(place.box, hud_gap);
     row.h = layout.line_height;
@@ -122,15 +123,6 @@ void card_draw(const UiContext& context, const PlayerListLayout& layout,
 }
 
 }  // namespace
-
-std::string name_shorten(const Fonts& fonts, FontId font, std::string name, float width) {
-    std::string shown = name;
-    while (!name.empty() && text_measure(fonts, shown, font, 1.0f).x > width) {
-        name.pop_back();
-        shown = name + std::string(ellipsis);
-    }
-    return shown;
-}
 
 void player_list_draw(const UiContext& context) {
     if (!player_list_shown(context.world.match)) return;

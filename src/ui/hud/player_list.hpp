@@ -2,7 +2,6 @@
 // there are, the less each card shows.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "ui/cards/item_slot.hpp"
@@ -40,8 +39,5 @@ PlayerListLayout player_list_layout(const UiContext& context);
 constexpr bool player_list_shown(const Match& match) {
     return match.phase > MatchPhase::picks;
 }
-
-/// As much of the name as fits before "...", which may be none of it.
-std::string name_shorten(const Fonts& fonts, FontId font, std::string name, float width);
 
 void player_list_draw(const UiContext& context);

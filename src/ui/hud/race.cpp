@@ -65,7 +65,7 @@ float race_results_draw(const UiContext& context, float y) {
         const std::string line =
             text_format("%d.  %s   %s", place++, player_display_name(context, slot).c_str(),
                         race_time_text(context.world.match.finish_times[slot]).c_str());
-        centered_text_draw(context, line, y, 1.0f, hud_player_color(context, slot));
+        caption_draw(context, line, {hud_centre_x, y}, hud_player_color(context, slot));
         y += hud_row;
     }
     return y;

@@ -77,12 +77,12 @@ void captions_draw(const UiContext& context, const ReadyPad& pad, const PadGroup
     const std::string status = pad.ready_ticks > 0
                                    ? "Starting!"
                                    : text_format("%d/%d Ready", ready_count, pad.rules.players);
-    ui_text_draw_centred(context, status, top, color);
+    caption_draw(context, status, top, color);
     if (!joined) return;
 
     const std::string hint = binding_name(context.input, Action::ready) +
                              (match.pad_readied[own_slot] ? ": Unready" : ": Ready");
-    ui_text_draw_centred(context, hint, top + Vec2{0.0f, hud_row}, color_white);
+    caption_draw(context, hint, top + Vec2{0.0f, hud_row}, color_white);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ constexpr float hud_row = 12.0f;    // px from one row of text to the next
 
 /// The canvas within the margin.
 constexpr Box hud_area = box_inset({0.0f, 0.0f, canvas_size.x, canvas_size.y}, hud_margin);
+constexpr float hud_centre_x = canvas_size.x * 0.5f;
 constexpr float hud_right = hud_area.x + hud_area.w;
 constexpr float hud_bottom = hud_area.y + hud_area.h;
 
@@ -52,6 +53,12 @@ void hover_fade_step(float& fade, bool hovered);
 /// Centred between the canvas's sides.
 void centered_text_draw(const WidgetContext& context, std::string_view text, float y, float size,
                         Color color);
+
+/// Centred on a dark strip, for a small text that the stage's lines would cross.
+void caption_draw(const WidgetContext& context, std::string_view text, Vec2 top_centre, Color color);
+
+/// The largest whole size, down to 1, at which the text is no wider than that.
+TextStyle text_style_fit(const WidgetContext& context, std::string_view text, float max_size, float width);
 
 /// Rounded up, so that nobody who is alive reads 0.
 std::string health_text(float health);
