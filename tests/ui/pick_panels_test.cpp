@@ -81,6 +81,7 @@ TEST_F(PickPanels, EveryonesSlotsStayInsideTheirPanel) {
         game.renderer.vertices.clear();
         frame(keyboard_device);
         ASSERT_FALSE(game.renderer.vertices.empty());
-        for (const Vertex& vertex : game.renderer.vertices) ASSERT_LE(vertex.position.y, 352.0f) << players;
+        for (const Vertex& vertex : game.renderer.vertices)
+            ASSERT_LE(vertex.position.y, 352.0f) << players;
     }
 }

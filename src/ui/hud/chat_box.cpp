@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr float bubble_width = 120.0f;        // px
-constexpr float bubble_fade_in_time = 0.25f;  // s
-constexpr float bubble_fade_out_time = 0.6f;  // s
-constexpr float bubble_rise = 6.0f;           // px, as it fades in
-constexpr float sandbox_bubble_lift = 26.0f;  // px above the head, clear of the name
-constexpr float match_bubble_lift = 34.0f;    // px; clear of the health bar too
+constexpr float bubble_width = 120.0f;          // px
+constexpr float bubble_fade_in_time = 0.25f;    // s
+constexpr float bubble_fade_out_time = 0.6f;    // s
+constexpr float bubble_rise = 6.0f;             // px, as it fades in
+constexpr float sandbox_bubble_lift = 26.0f;    // px above the head, clear of the name
+constexpr float match_bubble_lift = 34.0f;      // px; clear of the health bar too
 constexpr float pad_owner_bubble_lift = 70.0f;  // px; clear of the ready pad's sign
-constexpr float typing_dot_time = 0.35f;      // s
+constexpr float typing_dot_time = 0.35f;        // s
 constexpr std::string_view typing_dots = "...";
 
 constexpr float box_width = 200.0f;  // px
@@ -84,7 +84,7 @@ float bubble_lift(const Match& match, int slot) {
 void speech_draw(const UiContext& context, int slot, int member) {
     const Fighter& fighter = context.world.fighters[slot];
     const Color color = fighter_full_color(viewpoint(context), slot);
-    
+
     Vec2 anchor = {box_centre(fighter).x,
                    head_top_measure(viewpoint(context), context.sheets, fighter) -
                        bubble_lift(context.world.match, slot)};

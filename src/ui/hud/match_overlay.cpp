@@ -73,7 +73,7 @@ void countdown_beep(const UiContext& context) {
 
 /// A long name makes it smaller.
 void headline_draw(const UiContext& context, std::string_view text, float max_size, Color color) {
- const float size = text_style_fit(context, text, max_size, hud_area.w).size;
+    const float size = text_style_fit(context, text, max_size, hud_area.w).size;
     centered_text_draw(context, text, headline_y, size, color);
 }
 
@@ -113,14 +113,16 @@ void votes_draw(const UiContext& context, float top) {
         if (match.member_ids[slot] >= 0 && !match.forfeited[slot]) voters.push_back(slot);
     }
 
-    // A list that would run off the canvas is split into columns.
+    // A list that would run off the canvas gets more columns, on the side away from the chat.
     const int count = static_cast<int>(voters.size());
     const int columns = rows_needed(count, std::max(1, float_to_int((hud_bottom - top) / hud_row)));
     for (int index = 0; index < count; ++index) {
         const int slot = voters[index];
-        const float column = to_float(index % columns) - to_float(columns - 1) * 0.5f;
-        const Vec2 place = {hud_centre_x + column * vote_column_width, top + to_float(index / columns) * hud_row};
-        caption_draw(context, "- " + player_display_name(context, slot) + vote_suffix(match, slot), place, hud_player_color(context, slot));
+        const float column = to_float(index % columns - (columns - 1));
+        const Vec2 place = {hud_centre_x + column * vote_column_width,
+                            top + to_float(index / columns) * hud_row};
+        caption_draw(context, "- " + player_display_name(context, slot) + vote_suffix(match, slot),
+                     place, hud_player_color(context, slot));
     }
 }
 
@@ -138,7 +140,8 @@ void results_draw(const UiContext& context) {
     }
     if (!local_spectating(context.online)) {
         const std::string ready_key = binding_name(context.input, Action::ready);
-        caption_draw(context, ready_key + ": Play Again   " + menu_key + ": Leave", {hud_centre_x, y}, color);
+        caption_draw(context, ready_key + ": Play Again   " + menu_key + ": Leave",
+                     {hud_centre_x, y}, color);
         y += 2.0f * hud_row;
     }
     votes_draw(context, y);

@@ -120,13 +120,15 @@ void title_draw(const UiContext& context, const Panel& panel, const Box& box) {
     const bool ready = match.readied[panel.player];
     const std::string_view status = ready ? "Ready!" : "Not Ready";
     const float status_x = inner.x + inner.w - ui_text_width(context, status);
-    ui_text_draw(context, status, {status_x, inner.y}, ready ? context.ui.bright_color : context.ui.dim_color);
+    ui_text_draw(context, status, {status_x, inner.y},
+                 ready ? context.ui.bright_color : context.ui.dim_color);
 
     std::string choice = panel.cursor.kind == ItemKind::weapon ? " - Weapons" : " - Trinkets";
     choice += both_kinds_picked(match) ? " (Bumpers): " : ": ";
     choice += item_name(panel.cursor.kind, panel.cursor.item);
     const float name_room = status_x - hud_gap - inner.x - ui_text_width(context, choice);
-    const std::string name = name_shorten(context.fonts, FontId::small, player_display_name(context, panel.player), name_room);
+    const std::string name = name_shorten(context.fonts, FontId::small,
+                                          player_display_name(context, panel.player), name_room);
     ui_text_draw(context, name + choice, {inner.x, inner.y}, context.ui.bright_color);
 }
 

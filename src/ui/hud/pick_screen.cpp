@@ -70,7 +70,8 @@ void ready_button_draw(const UiContext& context, float y) {
 
 void left_margin_draw(const UiContext& context, const RoundBanner& banner) {
     const TextStyle title = text_style_fit(context, banner.title, 2.0f, margin_text_width);
-    const TextStyle subtitle = text_style_fit(context, banner.subtitle, banner_size, margin_text_width);
+    const TextStyle subtitle =
+        text_style_fit(context, banner.subtitle, banner_size, margin_text_width);
     const float title_height = ui_line_height(context, title);
     const float x = margin_width * 0.5f;
     const float y = margin_middle_y - (title_height + ui_line_height(context, subtitle)) * 0.5f;
@@ -133,8 +134,8 @@ void pick_screen_draw(const UiContext& context) {
     tip_draw(context, tip_y);
     context.hud.panel_y = tip_y + hud_row + hud_gap;
     if (local_human_count(context.seats, context.world) == 1) {
-loadout_panel_draw(context, fade, context.hud.panel_y);
-}
+        loadout_panel_draw(context, fade, context.hud.panel_y);
+    }
 }
 
 void pick_screen_fade_draw(const UiContext& context) {

@@ -15,9 +15,9 @@ namespace {
 constexpr float card_alpha = 0.5f;
 constexpr float fallen_card_alpha = 0.25f;
 constexpr float min_card_width_for_ping = 30.0f;  // px; on less it would leave no health bar
-constexpr float ping_gap = 3.0f;          // px
-constexpr float ping_bars_height = 8.0f;  // px
-constexpr float divider_room = 3.0f;      // px between the weapons and the trinkets
+constexpr float ping_gap = 3.0f;                  // px
+constexpr float ping_bars_height = 8.0f;          // px
+constexpr float divider_room = 3.0f;              // px between the weapons and the trinkets
 
 /// The card that is being drawn.
 struct CardView {

@@ -16,18 +16,20 @@ void hover_fade_step(float& fade, bool hovered) {
 
 void centered_text_draw(const WidgetContext& context, std::string_view text, float y, float size,
                         Color color) {
-    ui_text_draw_centred(context, text, {hud_centre_x, std::round(y)}, color,
-                         {.size = size});
+    ui_text_draw_centred(context, text, {hud_centre_x, std::round(y)}, color, {.size = size});
 }
 
-void caption_draw(const WidgetContext& context, std::string_view text, Vec2 top_centre, Color color) {
+void caption_draw(const WidgetContext& context, std::string_view text, Vec2 top_centre,
+                  Color color) {
     const float width = ui_text_width(context, text) + 2.0f * caption_padding;
-    rect_draw(context.renderer, {std::round(top_centre.x - width * 0.5f), top_centre.y, width, hud_row},
+    rect_draw(context.renderer,
+              {std::round(top_centre.x - width * 0.5f), top_centre.y, width, hud_row},
               color_with_alpha(color_black, caption_strip_alpha));
     ui_text_draw_centred(context, text, top_centre, color);
 }
 
-TextStyle text_style_fit(const WidgetContext& context, std::string_view text, float max_size, float width) {
+TextStyle text_style_fit(const WidgetContext& context, std::string_view text, float max_size,
+                         float width) {
     TextStyle style = {.size = max_size};
     while (style.size > 1.0f && ui_text_width(context, text, style) > width) style.size -= 1.0f;
     return style;

@@ -55,10 +55,12 @@ void centered_text_draw(const WidgetContext& context, std::string_view text, flo
                         Color color);
 
 /// Centred on a dark strip, for a small text that the stage's lines would cross.
-void caption_draw(const WidgetContext& context, std::string_view text, Vec2 top_centre, Color color);
+void caption_draw(const WidgetContext& context, std::string_view text, Vec2 top_centre,
+                  Color color);
 
 /// The largest whole size, down to 1, at which the text is no wider than that.
-TextStyle text_style_fit(const WidgetContext& context, std::string_view text, float max_size, float width);
+TextStyle text_style_fit(const WidgetContext& context, std::string_view text, float max_size,
+                         float width);
 
 /// Rounded up, so that nobody who is alive reads 0.
 std::string health_text(float health);
