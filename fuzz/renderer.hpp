@@ -1,4 +1,4 @@
-// What the fuzzers of fonts and sheets draw with.
+// What the fuzzers draw with.
 #pragma once
 
 #include <SDL3/SDL_log.h>

@@ -1,4 +1,4 @@
-// Loads a damaged image of the world and, when it is accepted, plays on in it.
+// Loads a damaged image of the world and, when it is accepted, plays on in it and draws it.
 //
 // Random bytes would never get past the magic word, so the input is read as a byte that chooses a
 // real scene and then a list of patches to it.
@@ -12,14 +12,20 @@
 #include <span>
 #include <vector>
 
+#include "renderer.hpp"
 #include "sim/match/members.hpp"
 #include "sim/state/hash.hpp"
 #include "sim/state/image.hpp"
 #include "support/brawl.hpp"
+#include "support/scene.hpp"
 
 namespace {
 
 constexpr int ticks_after_load = 12;
+
+// A frame costs more than all the ticks, so only the inputs with a high choice byte are drawn.
+constexpr std::uint8_t first_drawn_choice = 192;
+constexpr std::uint8_t first_debug_view_choice = 240;
 
 enum class Target : std::uint8_t {
     fighter,
@@ -126,8 +132,24 @@ Bytes image_damaged(WorldState state, std::span<const Patch> patches) {
     return image;
 }
 
+/// One frame as the first fighter's player sees it, with a camera that follows wherever it is.
+void frame_draw(SceneRig& rig) {
+    Renderer& renderer = rig.scene.context.renderer;
+    renderer.view_offset = vec2_round(box_centre(rig.world.fighters[0]) - canvas_size / 2.0f +
+                                      shake_sample(rig.effects));
+    scene_draw(rig.scene);
+    frame_present(renderer);
+}
+
 /// Ticks, with one of the things that can happen to a world from outside halfway through.
 void play_on(World& world, std::uint8_t choice) {
+    SheetSet sheets;  // without pictures, the scene still walks all its loops
+    for (AnimPlayer& player : sheets.players) player.sheet = &sheets[SheetId::player];
+    SceneRig rig(world, renderer_recycled(), sheets);
+    rig.collision_view = world.nav.debug = choice >= first_debug_view_choice;
+    const bool drawn = choice >= first_drawn_choice;
+    if (drawn) frame_draw(rig);
+
     std::uint32_t hands = choice + 1U;
     for (int i = 0; i < ticks_after_load; ++i) {
         if (i == ticks_after_load / 2) {
@@ -136,10 +158,11 @@ void play_on(World& world, std::uint8_t choice) {
             if (choice % 16 == 4) sandbox_return(world);
             if (choice % 16 == 5) match_setup(world);
         }
-        world_tick(world);
+        rig.step();
         state_hash(world);
         mash(world, hands);
     }
+    if (drawn) frame_draw(rig);
 }
 
 }  // namespace

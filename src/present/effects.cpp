@@ -3,6 +3,7 @@
 #include <SDL3/SDL_stdinc.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -152,7 +153,8 @@ void floating_text_add(Effects& effects, std::string_view text, Vec2 position, C
 }
 
 void damage_number_add(Effects& effects, int damage, int key, Vec2 position, Color color) {
-    damage += fresh_number_take(effects.floating_texts, key, color);
+    const int earlier = fresh_number_take(effects.floating_texts, key, color);
+    damage = std::min(damage, INT_MAX - earlier) + earlier;
     const float doublings = std::log2(to_float(std::max(damage, 1)));
     const float growth = (doublings - number_first_doublings) / number_doublings_per_size;
     const float size = std::clamp(std::floor(growth) + 1.0f, 1.0f, number_max_size);
@@ -178,7 +180,8 @@ float dps_compute(const Effects& effects) {
 }
 
 void shake_add(Effects& effects, float amount) {
-    effects.trauma = std::min(effects.trauma + amount, max_trauma);
+    // A NaN would never decay, and would take the camera with it.
+    if (amount > 0.0f) effects.trauma = std::min(effects.trauma + amount, max_trauma);
 }
 
 Vec2 shake_sample(const Effects& effects) {

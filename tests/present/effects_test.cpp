@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "fixtures.hpp"
 
 namespace {
@@ -99,6 +101,9 @@ TEST(Effects, QuickHitsOfOneAttackerOnOneVictimAddUp) {
     std::string shown;
     for (const FloatingText& number : effects.floating_texts) shown += number.text + " ";
     EXPECT_EQ(shown, "1 2 15 7 ");
+
+    damage_number_add(effects, INT_MAX, 1, {}, red);
+    EXPECT_EQ(effects.floating_texts.back().damage, INT_MAX);
 }
 
 TEST(Effects, MeterRemembersThreeSecondsUnlessCleared) {
@@ -117,6 +122,7 @@ TEST(Effects, MeterRemembersThreeSecondsUnlessCleared) {
 TEST(Effects, ShakeIsBoundedAndDiesDown) {
     Effects effects;
     shake_add(effects, 100);
+    shake_add(effects, NAN);
     float furthest = 0;
     for (int i = 0; i < 1000; ++i)
         furthest = std::max(furthest, std::fabs(shake_sample(effects).y));

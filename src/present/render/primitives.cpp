@@ -16,9 +16,21 @@ constexpr Vec2 white_scale(float width, float height) {
 }
 
 /// Half the width of a disc's row of pixels; row 0 lies just below the centre. 0 outside the disc.
-float row_half_width(float radius, int row) {
-    const float y = to_float(row) + 0.5f;
+float row_half_width(float radius, float row) {
+    const float y = row + 0.5f;
     return std::fabs(y) < radius ? std::round(std::sqrt(radius * radius - y * y)) : 0.0f;
+}
+
+/// Calls `visit(row, half_width)` for each of a disc's rows that is in view.
+template <typename Visit>
+void disc_rows_visit(const Renderer& renderer, Vec2 centre, float radius, Visit visit) {
+    const float middle = std::round(centre.y - renderer.view_offset.y);
+    const PixelRun rows = canvas_run(middle - radius, middle + radius, canvas_height);
+    for (int y = rows.first; y < rows.end; ++y) {
+        const float row = to_float(y) - middle;
+        const float half = row_half_width(radius, row);
+        if (half > 0.0f) visit(row, half);
+    }
 }
 
 }  // namespace
@@ -45,28 +57,22 @@ void line_draw(Renderer& renderer, Vec2 from, Vec2 to, float thickness, Color co
 
 void disc_draw(Renderer& renderer, Vec2 centre, float radius, Color color) {
     centre = vec2_round(centre);
-    const int rows = std::max(float_to_int(std::ceil(radius)), 0);
-    for (int row = -rows; row < rows; ++row) {
-        const float half = row_half_width(radius, row);
-        if (half <= 0.0f) continue;
-        rect_draw(renderer, {centre.x - half, centre.y + to_float(row), 2.0f * half, 1.0f}, color);
-    }
+    disc_rows_visit(renderer, centre, radius, [&](float row, float half) {
+        rect_draw(renderer, {centre.x - half, centre.y + row, 2.0f * half, 1.0f}, color);
+    });
 }
 
 void circle_draw(Renderer& renderer, Vec2 centre, float radius, Color color) {
     centre = vec2_round(centre);
-    const int rows = std::max(float_to_int(std::ceil(radius)), 0);
-    for (int row = -rows; row < rows; ++row) {
-        const float half = row_half_width(radius, row);
-        if (half <= 0.0f) continue;
+    disc_rows_visit(renderer, centre, radius, [&](float row, float half) {
         // Each end reaches in to the edge of the narrower neighbour, which leaves no gaps.
         const float inner =
-            std::min(row_half_width(radius, row - 1), row_half_width(radius, row + 1));
+            std::min(row_half_width(radius, row - 1.0f), row_half_width(radius, row + 1.0f));
         const float span = std::max(half - inner, 1.0f);
-        const float y = centre.y + to_float(row);
+        const float y = centre.y + row;
         rect_draw(renderer, {centre.x - half, y, span, 1.0f}, color);
         rect_draw(renderer, {centre.x + half - span, y, span, 1.0f}, color);
-    }
+    });
 }
 
 void triangle_draw(Renderer& renderer, const std::array<Vec2, 3>& corners,

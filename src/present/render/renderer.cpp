@@ -1,7 +1,9 @@
 #include "present/render/renderer.hpp"
 
 #include <array>
+#include <cmath>
 
+#include "base/range.hpp"
 #include "present/render/gpu.hpp"
 
 namespace {
@@ -44,6 +46,13 @@ void vsync_set(Renderer& renderer, bool on) {
 void atlas_upload(Renderer& renderer) {
     if (renderer.gpu) renderer.gpu->atlas_upload(renderer.atlas.pixels);
     renderer.atlas.pixels = std::vector<std::uint32_t>();
+}
+
+PixelRun canvas_run(float low, float high, int canvas_side) {
+    if (!(low <= high)) return {};
+    const Range<float> canvas = {0.0f, to_float(canvas_side)};
+    return {float_to_int(std::floor(canvas.clamp(low))),
+            float_to_int(std::ceil(canvas.clamp(high)))};
 }
 
 void quad_push(Renderer& renderer, AtlasRect source, Color color, float flash,

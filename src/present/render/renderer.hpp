@@ -45,6 +45,16 @@ void vsync_set(Renderer& renderer, bool on);
 /// Call once, when every font and sheet is loaded. The atlas takes no images afterwards.
 void atlas_upload(Renderer& renderer);
 
+/// Whole pixels from `first` up to, but without, `end`.
+struct PixelRun {
+    int first = 0;
+    int end = 0;
+};
+
+/// The columns or rows of the canvas that a stretch between two canvas coordinates touches; none
+/// for NaN. What is drawn pixel by pixel walks these, so that no shape is too large to draw.
+PixelRun canvas_run(float low, float high, int canvas_side);
+
 /// Adds a part of the atlas. The transform places its pixels, counted from its top-left corner.
 void quad_push(Renderer& renderer, AtlasRect source, Color color, float flash,
                const Transform& transform);

@@ -41,18 +41,17 @@ void bot_plan_draw(Renderer& renderer, const NavGraph& nav, const BotBrain& brai
 /// Fills the pixels in view whose centres the shape covers, one rectangle for each run.
 template <typename Covers>
 void shape_fill(Renderer& renderer, const HitBounds& bounds, Color color, Covers covers) {
-    const Vec2 first = renderer.view_offset;
-    const Vec2 last = first + canvas_size;
-    const int left = float_to_int(std::floor(std::clamp(bounds.low.x, first.x, last.x)));
-    const int top = float_to_int(std::floor(std::clamp(bounds.low.y, first.y, last.y)));
-    const int right = float_to_int(std::ceil(std::clamp(bounds.high.x, first.x, last.x)));
-    const int bottom = float_to_int(std::ceil(std::clamp(bounds.high.y, first.y, last.y)));
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
+    const Vec2 view = vec2_round(renderer.view_offset);
+    const PixelRun columns =
+        canvas_run(bounds.low.x - view.x, bounds.high.x - view.x, canvas_width);
+    const PixelRun rows = canvas_run(bounds.low.y - view.y, bounds.high.y - view.y, canvas_height);
+    const auto corner = [&](int x, int y) { return view + Vec2{to_float(x), to_float(y)}; };
+    for (int y = rows.first; y < rows.end; ++y) {
+        for (int x = columns.first; x < columns.end; ++x) {
             const int start = x;
-            while (x < right && covers(Vec2{to_float(x) + 0.5f, to_float(y) + 0.5f})) ++x;
-            if (x == start) continue;
-            rect_draw(renderer, {to_float(start), to_float(y), to_float(x - start), 1.0f}, color);
+            while (x < columns.end && covers(corner(x, y) + Vec2{0.5f, 0.5f})) ++x;
+            if (x > start)
+                rect_draw(renderer, corner(start, y), {to_float(x - start), 1.0f}, color);
         }
     }
 }
@@ -71,8 +70,9 @@ void capsules_fill(Renderer& renderer, const World& world, const Projectile& pro
     const std::span<const HitSegment> capsules(storage.data(),
                                                hit_segments(world, projectile, storage));
     HitBounds bounds = segment_bounds(capsules.front());
-    for (const HitSegment& capsule : capsules)
+    for (const HitSegment& capsule : capsules) {
         bounds = bounds_join(bounds, segment_bounds(capsule));
+    }
     shape_fill(renderer, bounds, color, [&](Vec2 point) {
         return std::ranges::any_of(
             capsules, [&](const HitSegment& capsule) { return capsule_covers(capsule, point); });

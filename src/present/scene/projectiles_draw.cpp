@@ -73,7 +73,7 @@ void rope_draw(const SceneContext& context, const Projectile& hook) {
 /// The ends are left free for the hand and the ball.
 void chain_draw(const SceneContext& context, const Projectile& ball, const ProjectileLook& look) {
     const Vec2 hand = fighter_hand_position(context.view.world.fighters[ball.owner], 0);
-    const int gaps = float_to_int(vec2_distance(hand, ball.head) / chain_spacing);
+    const int gaps = line_piece_count(vec2_distance(hand, ball.head), chain_spacing);
     for (int link = 1; link < gaps; ++link) {
         animation_draw(context.sheets[SheetId::effects], context.renderer, "Chain", 0.0f,
                        {.color = look.color,
@@ -190,7 +190,7 @@ void teleport_marks_draw(const SceneContext& context) {
 void arc_draw(Renderer& renderer, const TeslaArc& arc, float width, Color color) {
     const Vec2 span = arc.to - arc.from;
     const Vec2 normal = vec2_normalize({-span.y, span.x});
-    const int pieces = float_to_int(vec2_length(span) / arc_kink_spacing + 1.0f);
+    const int pieces = line_piece_count(vec2_length(span), arc_kink_spacing) + 1;
     Vec2 previous = arc.from;
     for (int piece = 1; piece <= pieces; ++piece) {
         const float waver = piece == pieces ? 0.0f : random_offset(arc_waver);

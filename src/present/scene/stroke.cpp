@@ -1,5 +1,6 @@
 #include "present/scene/stroke.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "combat/formulas.hpp"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr float max_piece_length = 6.0f;  // px
+constexpr float longest_line = 2048.0f;   // px, twice the longest beam
 
 /// Where a piece of the stroke starts.
 struct Knot {
@@ -25,7 +27,7 @@ std::vector<Knot> stroke_resample(const Stroke& stroke, Vec2 shake) {
         const Vec2 span = stroke.points[i] - start;
         const float length = vec2_length(span);
         const Vec2 normal = vec2_normalize({-span.y, span.x});
-        const int pieces = float_to_int(length / max_piece_length + 1.0f);
+        const int pieces = line_piece_count(length, max_piece_length) + 1;
         for (int piece = 0; piece < pieces; ++piece) {
             const float waver = knots.empty() ? 0.0f : random_offset(stroke.jitter);
             const Vec2 on_path = start + span * (to_float(piece) / to_float(pieces));
@@ -39,6 +41,10 @@ std::vector<Knot> stroke_resample(const Stroke& stroke, Vec2 shake) {
 }
 
 }  // namespace
+
+int line_piece_count(float length, float piece_length) {
+    return float_to_int(std::min(length, longest_line) / piece_length);
+}
 
 void stroke_draw(Renderer& renderer, const Viewpoint& view, const Projectile& projectile,
                  const Stroke& stroke) {

@@ -7,6 +7,10 @@
 #include "present/render/renderer.hpp"
 #include "present/scene/looks.hpp"
 
+/// How many whole pieces of that length a line holds. A world from outside can stretch a line to
+/// any length, so one that is longer than any weapon's reach gets no more of them.
+int line_piece_count(float length, float piece_length);
+
 struct Stroke {
     std::span<const Vec2> points;
     float width = 0.0f;       ///< px

@@ -48,6 +48,22 @@ TEST_F(SceneTest, WatchingAndDrawingLeaveTheWorldsBytesAsTheyWere) {
     }
 }
 
+TEST_F(SceneTest, AttackOfAnySizeOrPlaceIsDrawnInAFewBatches) {
+    rig.collision_view = true;
+    for (WeaponId weapon = 0; weapon < weapon_id_count; ++weapon) {
+        for (const float wild : {1e9f, infinity, NAN}) {
+            Projectile attack = {.range = wild, .size_scale = wild, .age = 0.1f, .weapon = weapon};
+            attack.head.x = wild;
+            world.projectiles.live.assign(3, attack);
+            world.projectiles.live[1].charged = 1;
+            world.projectiles.live[2].non_weapon = true;
+            renderer.flush_count = 0;
+            scene_draw(scene);
+            ASSERT_LE(renderer.flush_count, 1) << weapon_table[weapon].name << " at " << wild;
+        }
+    }
+}
+
 TEST_F(SceneTest, EveryAttackFindsItsSprite) {
     for (WeaponId weapon = 0; weapon < weapon_id_count; ++weapon) {
         for (const int charged : {0, 1}) {
