@@ -122,13 +122,15 @@ void digit_handle(Input& input, int digit, bool shifted) {
 
 void key_handle(Input& input, const SDL_KeyboardEvent& event) {
     const SDL_Scancode key = event.scancode;
-    if (index_valid(key, key_count)) input.keys_latched[key] = true;
+    if (!index_valid(key, key_count)) return;
+    input.keys_latched[key] = true;
     // The keyboard's own repeat is the menu's.
     input.device_slots[keyboard_device].dirs_frame |= arrow_direction(key);
     if (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_9) {
         digit_handle(input, key - SDL_SCANCODE_1, (event.mod & SDL_KMOD_SHIFT) != 0);
     }
     if (event.repeat) return;
+    input.keys_prev[key] = false;  // it has been up since the last tick, however briefly
     if (key == SDL_SCANCODE_RETURN) input.return_pressed = true;
     if (key == SDL_SCANCODE_F) input.fullscreen_request = !input.fullscreen_request;
 }

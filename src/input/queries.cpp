@@ -26,8 +26,9 @@ bool wheel_turned(const Input& input, InputCode code) {
 bool code_held(const Input& input, InputCode code) {
     if (code < 0) return false;
     if (code < key_count) return input.keys_now[code] || input.keys_latched[code];
-    if (code < code_wheel_up)
+    if (code < code_wheel_up) {
         return (input.mouse_now | input.mouse_latched)[code - code_mouse_left];
+    }
     return wheel_turned(input, code);
 }
 
@@ -83,7 +84,7 @@ bool action_pressed(const Input& input, Action action) {
 bool action_key_pressed(const Input& input, Action action) {
     const InputCode code = input.bindings[index_of(action)].key_code;
     if (code < 0) return false;
-    if (code < key_count) return code_held(input, code) && !input.keys_prev[code];
+    if (code < key_count) return key_pressed(input, static_cast<SDL_Scancode>(code));
     if (code < code_wheel_up) {
         return mouse_pressed(input, static_cast<MouseButton>(code - code_mouse_left));
     }
@@ -91,7 +92,7 @@ bool action_key_pressed(const Input& input, Action action) {
 }
 
 bool key_pressed(const Input& input, SDL_Scancode key) {
-    return input.keys_now[key] && !input.keys_prev[key];
+    return code_held(input, key) && !input.keys_prev[key];
 }
 
 bool mouse_down(const Input& input, MouseButton button) {

@@ -21,7 +21,7 @@ bool action_pressed(const Input& input, Action action);
 /// The action's key, mouse button or wheel direction went down since the last tick.
 bool action_key_pressed(const Input& input, Action action);
 
-/// Down now, and not when the last tick ended.
+/// Went down since the last tick, even if it is up again.
 bool key_pressed(const Input& input, SDL_Scancode key);
 
 bool mouse_down(const Input& input, MouseButton button);

@@ -66,3 +66,16 @@ TEST(MainLoop, StartsWithoutComplaintAndDrawingLeavesTheWorldAsItWas) {
     EXPECT_EQ(state_write(game.world), before);
     EXPECT_EQ(log.take(), "");
 }
+
+TEST(MainLoop, ATapOfEscapeTogglesTheMenuUnlessItEndsTyping) {
+    GameRig rig;
+    rig.key_tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(rig.game.menu.open);
+    rig.key_tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(rig.game.menu.open);
+
+    rig.key_tap(SDL_SCANCODE_T);
+    ASSERT_TRUE(rig.game.chat.open);
+    rig.key_tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(rig.game.chat.open || rig.game.menu.open);
+}

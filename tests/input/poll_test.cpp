@@ -100,6 +100,21 @@ TEST_F(Devices, TapsBetweenTwoTicksActInExactlyOne) {
     EXPECT_EQ(tick().buttons, 0);
 }
 
+TEST_F(Devices, EveryTapOfAKeyIsAPressButItsRepeatsAreNot) {
+    const auto pressed_after = [&](bool held_at_last_tick, bool repeat) {
+        input.keys_prev[SDL_SCANCODE_ESCAPE] = held_at_last_tick;
+        key(SDL_SCANCODE_ESCAPE, 0, repeat);
+        poll();
+        const bool pressed = key_pressed(input, SDL_SCANCODE_ESCAPE);
+        tick();
+        EXPECT_FALSE(key_pressed(input, SDL_SCANCODE_ESCAPE));
+        return pressed;
+    };
+    EXPECT_TRUE(pressed_after(false, false));
+    EXPECT_TRUE(pressed_after(true, false));
+    EXPECT_FALSE(pressed_after(true, true));
+}
+
 TEST_F(Devices, TheInterfaceSeesAFramesPressesEvenAfterItsTick) {
     key(SDL_SCANCODE_3);
     key(SDL_SCANCODE_5, SDL_KMOD_RSHIFT);
