@@ -10,8 +10,9 @@ namespace {
 constexpr float ease_per_tick = 0.15f;  // share of the way to the target
 
 Vec2 followed_point(const World& world, const Seats& seats, int spectate_target) {
-    if (index_valid(spectate_target, max_fighters))
+    if (index_valid(spectate_target, max_fighters)) {
         return box_centre(world.fighters[spectate_target]);
+    }
     Vec2 sum;
     int players = 0;
     for (int slot = 0; slot < world.count; ++slot) {

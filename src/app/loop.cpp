@@ -57,7 +57,11 @@ void online_tick(Game& game) {
 
 void fixed_step(Game& game) {
     menu_update(game.ui_context);
-    session_online(game.online) ? online_tick(game) : game_tick(game);
+    if (session_online(game.online)) {
+        online_tick(game);
+    } else {
+        game_tick(game);
+    }
     input_tick_end(game.input);
 
     effects_update(game.effects);

@@ -22,8 +22,9 @@ Options options_parse(Arguments arguments) {
                     .join_password = option_value(arguments, "--pass")};
     if (arguments.size() >= 2 && arguments[0] == "--balance"sv) {
         options.balance_matches = text_to_int(arguments[1]);
-        if (arguments.size() >= 3 && arguments[2] == "race"sv)
+        if (arguments.size() >= 3 && arguments[2] == "race"sv) {
             options.balance_mode = GameMode::race;
+        }
     }
     return options;
 }

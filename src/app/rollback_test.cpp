@@ -16,8 +16,9 @@ constexpr int replay_ticks = 8;
 
 /// Copies all that a tick takes from outside the world.
 void tick_inputs_copy(const WorldState& from, WorldState& to) {
-    for (int slot = 0; slot < from.count; ++slot)
+    for (int slot = 0; slot < from.count; ++slot) {
         to.fighters[slot].input = from.fighters[slot].input;
+    }
     to.match.local_color = from.match.local_color;
     to.match.local_fashion = from.match.local_fashion;
     to.match.online = from.match.online;

@@ -58,6 +58,10 @@ void times_read(std::span<double> times, ItemKind kind, std::string_view value) 
     }
 }
 
+std::string columns_text(const std::array<int, 2>& columns) {
+    return text_format("%d,%d", columns[stats_offline], columns[stats_online]);
+}
+
 std::string times_text(const Stats& stats, ItemKind kind) {
     const std::span<const double> times = stats_times(stats, kind);
     std::string text;
@@ -124,9 +128,10 @@ void stats_read(Stats& stats, std::string_view key, std::string_view value) {
 }
 
 std::string stats_write(const Stats& stats) {
-    return text_format("stats_damage=%lld\n", static_cast<long long>(stats.damage)) +
-           text_format("stats_kills=%d,%d\n", stats.kills[0], stats.kills[1]) +
-           text_format("stats_wins=%d,%d\n", stats.wins[0], stats.wins[1]) +
-           "stats_weapon_times=" + times_text(stats, ItemKind::weapon) + "\n" +
-           "stats_trinket_times=" + times_text(stats, ItemKind::trinket) + "\n";
+    std::string lines = text_format("stats_damage=%lld\n", static_cast<long long>(stats.damage));
+    lines += "stats_kills=" + columns_text(stats.kills) + '\n';
+    lines += "stats_wins=" + columns_text(stats.wins) + '\n';
+    lines += "stats_weapon_times=" + times_text(stats, ItemKind::weapon) + '\n';
+    lines += "stats_trinket_times=" + times_text(stats, ItemKind::trinket) + '\n';
+    return lines;
 }

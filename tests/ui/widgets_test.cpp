@@ -91,6 +91,47 @@ TEST_F(Widgets, AListScrollsUntilTheNextWidgetComesIntoView) {
     EXPECT_EQ(area.offset, 12.0f);
 }
 
+TEST_F(Widgets, TheFocusVisitsEveryItemOfAListBeforeItLeaves) {
+    constexpr int items = 6;
+    ScrollArea area;
+    int choice = -1;
+    page = [&] {
+        option(context, choice, -1, {0, 0, 90, 14});
+        scroll_begin(context, area, {0, 20, 100, 60});
+        for (int index = 0; index < items; ++index) {
+            const auto y = scroll_item(area, 18);
+            if (y) option(context, choice, index, {0, *y, 90, 14});
+        }
+        scroll_end(context, area);
+        option(context, choice, items, {0, 90, 90, 14});
+    };
+    const auto move = [&](std::uint32_t direction) {
+        push(direction);
+        for (int scrolling = 0; scrolling < 3; ++scrolling) frame();
+        return ui.focus.id.sub_id;
+    };
+    for (int index = -1; index <= items; ++index) EXPECT_EQ(move(nav_down), index);
+    for (int index = items - 1; index >= -1; --index) EXPECT_EQ(move(nav_up), index);
+}
+
+TEST_F(Widgets, LeftAndRightChangeAValueAndLeaveTheFocusOnIt) {
+    float volume = 0.92f;
+    int players = 2;
+    page = [&] {
+        slider(context, volume, {0, 0, 106, 14}, 0.05f);
+        button(context, "Beside", {110, 0, 40, 14});
+        spinner_int(context, players, {0, 20, 80, 14}, {.range = {2, 8}});
+    };
+    push(nav_down);
+    push(nav_right);
+    EXPECT_FLOAT_EQ(volume, 0.95f);
+    for (const std::uint32_t direction : {nav_right, nav_right, nav_down, nav_left, nav_right}) {
+        push(direction);
+    }
+    EXPECT_EQ(volume, 1.0f);
+    EXPECT_EQ(players, 3);
+}
+
 TEST_F(Widgets, ATextFieldTakesPrintableTextUntilItLosesTheInput) {
     std::string text = "ab";
     float volume = 0.0f;

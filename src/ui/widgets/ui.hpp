@@ -60,10 +60,9 @@ struct Ui {
     bool active = true;        ///< off, the widgets drawn next are faded and do not react
 
     Focus focus;
-    bool pad_navigation =
-        false;             ///< keys or a gamepad drive the interface, and the mouse is ignored
-    bool confirm = false;  ///< Return or A was pressed in this frame
-    int value_step = 0;    ///< -1 or 1 when left or right was pressed on a value widget
+    bool pad_navigation = false;  ///< keys or a gamepad are in use, and the mouse is ignored
+    bool confirm = false;         ///< Return or A was pressed in this frame
+    int value_step = 0;           ///< -1 or 1 when left or right was pressed on a value widget
 
     const void* active_widget = nullptr;  ///< the one that is being typed into or dragged
     bool text_claimed = false;            ///< that widget was drawn in this frame

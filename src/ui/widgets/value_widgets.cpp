@@ -68,7 +68,7 @@ void spinner_type(const WidgetContext& context, float& value, const Box& field,
     if (!typing_over(context, field)) return;
     if (!typed.empty()) {
         const Range<double> limits{range.min, range.max};
-        value = static_cast<float>(limits.clamp(SDL_atof(typed.c_str())));
+        value = static_cast<float>(limits.clamp(text_to_double(typed)));
     }
     text_field_end(context);
 }

@@ -10,6 +10,7 @@ constexpr float mark_label_offset = 20.0f;  // px from a checkbox's left edge to
 constexpr float mark_inset = 4.0f;          // px from its frame to its tick
 constexpr float title_gap = 4.0f;           // px between a header's title and its lines
 constexpr float fold_arrow_room = 10.0f;    // px
+constexpr float fold_arrow_base = 5.0f;     // px
 constexpr int fold_arrow_steps = 3;
 constexpr float chosen_swatch_inset = 3.0f;  // px
 constexpr float swatch_inset = 1.0f;         // px
@@ -31,9 +32,9 @@ Vec2 header_lines_draw(Renderer& renderer, const Box& box, float title_width, Co
 void fold_arrow_draw(Renderer& renderer, Vec2 left, bool open, Color color) {
     for (int index = 0; index < fold_arrow_steps; ++index) {
         const float step = to_float(index);
-        const float length = 5.0f - 2.0f * step;
-        const Box row = {left.x + step, left.y - 1.5f + step, length, 1.0f};
-        const Box column = {left.x + step, left.y - 2.0f + step, 1.0f, length};
+        const float length = fold_arrow_base - 2.0f * step;
+        const Box row = {left.x + step, left.y - fold_arrow_steps * 0.5f + step, length, 1.0f};
+        const Box column = {left.x + step, left.y - std::floor(length * 0.5f), 1.0f, length};
         rect_draw(renderer, open ? row : column, color);
     }
 }
