@@ -1,0 +1,219 @@
+// What the server answers, and what it will not do for a client.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "sim/state/image.hpp"
+#include "support/raw_client.hpp"
+
+namespace {
+
+/// A public lobby with the password "sesame", in whose sandbox Al (1, the host) and Bo (2) stand.
+class Requests : public testing::Test {
+protected:
+    Requests() {
+        al.request(CreateRequest{
+            .name = "Al", .lobby = " Den\x01", .password = "sesame", .is_public = true});
+        code = al.replies<WelcomeReply>().at(0).code;
+        al.send(HelloPacket{{.color = 5, .fashion = 7}});
+        enter(bo, "Bo");
+        server.run(1);
+    }
+
+    void enter(const RawClient& client, const std::string& name, const FighterSetup& setup = {}) {
+        client.request(JoinRequest{.code = code, .password = "sesame", .name = name});
+        client.send(HelloPacket{setup});
+    }
+
+    Room& sandbox() { return server.lobbies.at(code).rooms.sandbox; }
+
+    /// Al's frame in the next tick, as Bo is told it.
+    InputFrame tick_frame() {
+        server.run(1);
+        return bo.packets<ConfirmedInputsPacket>().back().ticks.at(0).frames[0];
+    }
+
+    void al_sends(const InputFrame& frame, int ticks_ahead = 0) {
+        const int tick = sandbox().tick;
+        al.send(InputsPacket{.ack = tick - 1, .first = tick + ticks_ahead, .frames = {frame}});
+    }
+
+    SeededServer server;
+    RawClient al{server};
+    RawClient bo{server};
+    std::string code;
+};
+
+TEST_F(Requests, ABadRequestIsRefusedWithItsReason) {
+    const std::string other_version = "This server is for another version of the game";
+    const std::pair<LobbyRequest, std::string> cases[] = {
+        {JoinRequest{.code = code}, "That lobby needs a password"},
+        {JoinRequest{.code = code, .password = "Sesame"}, "That lobby needs a password"},
+        {JoinRequest{.code = "AAAA"}, "There's no lobby with that code"},
+        {JoinRequest{.code = code, .password = "sesame", .version = 11}, other_version},
+        {CreateRequest{.version = 13}, other_version},
+        {ListRequest{.version = 0}, other_version},
+        {CreateRequest{.password = std::string(33, 'x')}, "That password is too long"},
+    };
+    for (const auto& [request, message] : cases) {
+        const RawClient stranger(server);
+        stranger.request(request);
+        ASSERT_EQ(stranger.mail->texts.size(), 1U) << message;
+        EXPECT_EQ(stranger.replies<ErrorReply>().at(0).message, message);
+    }
+    bo.request(CreateRequest{});
+    EXPECT_EQ(bo.replies<ErrorReply>().size(), 1U);
+    EXPECT_EQ(server.lobbies.size(), 1U);
+}
+
+TEST_F(Requests, TheListShowsPublicLobbiesUntilTheyEmpty) {
+    const RawClient hermit(server);
+    hermit.request(CreateRequest{.is_public = false});
+    const RawClient browser(server);
+    browser.request(ListRequest{});
+    const std::vector<LobbyInfo> list = browser.replies<LobbiesReply>().at(0).lobbies;
+    ASSERT_EQ(list.size(), 1U);
+    EXPECT_EQ(list[0].code, code);
+    EXPECT_EQ(code.size(), 4U);
+    EXPECT_EQ(list[0].name, "Den");
+    EXPECT_TRUE(list[0].locked);
+    ASSERT_EQ(list[0].players.size(), 2U);
+    EXPECT_EQ(list[0].players[0].color, 5);
+    EXPECT_EQ(list[0].players[0].fashion, 7);
+
+    al.hang_up();
+    server.run(1);
+    EXPECT_EQ(bo.replies<MemberLeaveReply>().at(0).host, 2);
+    bo.request(LeaveRequest{});
+    browser.request(ListRequest{});
+    EXPECT_TRUE(browser.replies<LobbiesReply>().at(1).lobbies.empty());
+}
+
+TEST_F(Requests, OnlyTheHostKicksAndHandsOver) {
+    bo.request(KickRequest{.id = 1});
+    bo.request(HostRequest{.id = 2});
+    al.request(KickRequest{.id = 1});
+    al.request(HostRequest{.id = 3});
+    EXPECT_EQ(bo.mail->texts.size(), 1U);
+
+    al.request(HostRequest{.id = 2});
+    al.request(KickRequest{.id = 2});
+    bo.request(KickRequest{.id = 1, .reason = "Bye\n"});
+    EXPECT_TRUE(bo.replies<KickedReply>().empty());
+    EXPECT_EQ(al.replies<KickedReply>().at(0).reason, "Bye");
+    EXPECT_TRUE(bo.replies<MemberLeaveReply>().at(0).kicked);
+
+    al.send(ChatPacket{.text = "Still here"});
+    EXPECT_TRUE(bo.packets<ChatRelay>().empty());
+}
+
+TEST_F(Requests, RelaysReachThoseTheyAreFor) {
+    const RawClient cy(server);
+    enter(cy, "Cy");
+    server.run(1);
+    Match& match = sandbox().world.match;
+    match.pads[2] = {.rules = {.bot_fill = true}, .ready_ticks = 100, .active = true};
+    match.pad_joined[2] = 2;
+    match.pad_readied[2] = true;
+    server.run(1);
+    ASSERT_EQ(cy.packets<StatePacket>().back().room, 1);
+
+    al.send(ChatPacket{.to_all = false, .text = "here"});
+    al.send(ChatPacket{.to_all = true, .text = "everywhere"});
+    al.send(RenamePacket{.name = "Alf"});
+    al.send(TypingPacket{.typing = true});
+    al.send(PingPacket{.ping_ms = 40});
+    server_receive_peer_text(*al.client, "ping:123");
+
+    EXPECT_EQ(al.packets<ChatRelay>().size(), 2U);
+    EXPECT_EQ(bo.packets<ChatRelay>().size(), 2U);
+    EXPECT_EQ(cy.packets<ChatRelay>().at(0).text, "everywhere");
+    EXPECT_EQ(al.packets<RenameRelay>().at(0).name, "Alf");
+    EXPECT_TRUE(al.packets<TypingRelay>().empty());
+    EXPECT_TRUE(al.packets<PingRelay>().empty());
+    EXPECT_EQ(cy.packets<TypingRelay>().at(0).member, 1);
+    EXPECT_EQ(cy.packets<PingRelay>().at(0).ping_ms, 40);
+    EXPECT_EQ(al.mail->peer_texts, std::vector<std::string>{"pong:123"});
+}
+
+TEST_F(Requests, AMissingFrameRepeatsOnlyTheAimAndTheButtons) {
+    const CommandWord command = command_pack({.op = CommandOp::pvp, .value = 1});
+    al_sends({.aim_x = 3.0f, .buttons = 2, .command = command, .weapon_slot = 1});
+    EXPECT_EQ(tick_frame().command, command);  // as it was before the tick consumed it
+
+    InputFrame frame = tick_frame();
+    EXPECT_EQ(frame.aim_x, 3.0f);
+    EXPECT_EQ(frame.buttons, 2);
+    EXPECT_EQ(frame.command, no_command);
+    EXPECT_EQ(frame.weapon_slot, no_slot);
+    EXPECT_EQ(al.packets<ConfirmedInputsPacket>().back().lead, -1);
+
+    al_sends({.buttons = 1, .command = command}, -1);
+    al_sends({.buttons = 4}, 3);
+    al_sends({.buttons = 8}, 1000);
+    frame = tick_frame();
+    EXPECT_EQ(frame.buttons, 1);
+    EXPECT_EQ(frame.command, no_command);
+    EXPECT_EQ(al.packets<ConfirmedInputsPacket>().back().lead, 3);
+}
+
+TEST_F(Requests, WildFramesSetupsAndRulesAreTamed) {
+    using Limits = std::numeric_limits<float>;
+    al_sends({.aim_x = Limits::max(), .aim_y = -1e30f, .command = 1 << 20, .weapon_slot = 99});
+    InputFrame frame = tick_frame();
+    EXPECT_EQ(frame.aim_x, max_aim_coordinate);
+    EXPECT_EQ(frame.aim_y, -max_aim_coordinate);
+    EXPECT_EQ(frame.command, no_command);
+    EXPECT_EQ(frame.weapon_slot, no_slot);
+    for (const float wild : {Limits::quiet_NaN(), Limits::infinity()}) {
+        al_sends({.aim_x = 1.0f, .aim_y = wild});
+        EXPECT_EQ(tick_frame().aim_y, -max_aim_coordinate);
+    }
+
+    FighterSetup setup{.color = 99, .fashion = -4, .weapon_count = 1000};
+    setup.weapon_ids.fill(1 << 20);
+    setup.trinket_levels.fill(-7);
+    const RawClient cy(server);
+    enter(cy, "\x7f", setup);
+    cy.send(HelloPacket{});
+    cy.send(QueuePacket{.queue = true, .rules = {.health = Limits::quiet_NaN(), .players = 999}});
+    server.run(1);
+    World world;
+    ASSERT_TRUE(state_read(world, cy.packets<StatePacket>().at(0).image));
+    EXPECT_EQ(world.count, 3);
+    EXPECT_STREQ(world.match.names[2].data(), "Player");
+    EXPECT_EQ(world.match.pads[2].rules.players, rule_players_range.max);
+}
+
+TEST_F(Requests, AskingForStatesWithoutPauseGetsOneASecond) {
+    for (int tick = 0; tick < 3 * ticks_per_second; tick += 10) {
+        al.send(ResyncRequestPacket{});
+        server.run(10);
+    }
+    EXPECT_EQ(al.packets<StatePacket>().size(), 4U);
+}
+
+TEST_F(Requests, AClientThatFloodsOrDoesNotReadOrFallsSilentIsDropped) {
+    const RawClient flooder(server);
+    const RawClient deaf(server);
+    enter(flooder, "Flo");
+    enter(deaf, "Def");
+    for (int i = 0; i < 10000; ++i) flooder.send(ChatPacket{.text = "spam"});
+    deaf.mail->backlog = max_backlog + 1;
+    server.run(1);
+    EXPECT_TRUE(flooder.mail->closed);
+    EXPECT_TRUE(deaf.mail->closed);
+    EXPECT_LT(al.packets<ChatRelay>().size(), 200U);
+    EXPECT_EQ(al.replies<MemberLeaveReply>().size(), 2U);
+
+    // What a blocked network has held back for 20 s is no flood.
+    for (int i = 0; i < 3; ++i) {
+        server.run(20 * ticks_per_second);
+        for (int tick = 0; tick < 20 * ticks_per_second; ++tick) al_sends({});
+    }
+    EXPECT_FALSE(al.client->closed);
+    EXPECT_TRUE(bo.mail->closed);
+}
+
+}  // namespace

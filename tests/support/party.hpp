@@ -1,0 +1,158 @@
+// Windowless clients that play together in one lobby, through nothing but their controls.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <list>
+#include <optional>
+#include <span>
+
+#include "base/text.hpp"
+#include "online/lobby.hpp"
+#include "online/members.hpp"
+#include "online/services.hpp"
+#include "support/online_client.hpp"
+
+// Two stretches of the sandbox's floor, each wide enough for a pad of eight.
+constexpr Vec2 left_floor = {232.0f, 352.0f};
+constexpr Vec2 right_floor = {600.0f, 352.0f};
+
+struct Player : OnlineClient {
+    using OnlineClient::OnlineClient;
+
+    int room() const { return session.started ? session.rollback.room : -1; }
+    int slot() const { return session.started ? member_slot(online, net.own_id) : no_slot; }
+
+    bool stands_at(Vec2 place) const {
+        if (slot() == no_slot) return false;
+        const Vec2 feet = box_bottom_centre(world.fighters[slot()]);
+        return std::abs(feet.x - place.x) < 16.0f && std::abs(feet.y - place.y) < 2.0f;
+    }
+
+    /// Walks to the goal and readies on a pad there, if it has one. Otherwise it fights blindly.
+    /// In the picks it readies, and at the results it votes if it wants a rematch.
+    void play() {
+        ++steps;
+        if (room() != sandbox_room) goal.reset();
+        InputFrame frame;
+        if (slot() != no_slot) {
+            frame = goal ? walk() : mash();
+            if (steps % 30 == 0 && wants_ready()) frame.buttons |= action_bit(Action::ready);
+        }
+        step(frame);
+        if (session.rollback.out_of_sync) ever_out_of_sync = true;
+    }
+
+    std::optional<Vec2> goal;
+    bool wants_rematch = false;
+    bool ever_out_of_sync = false;
+    std::uint32_t rng = 1;
+
+private:
+    bool wants_ready() const {
+        const Match& match = world.match;
+        if (match.phase == MatchPhase::sandbox) {
+            return goal && stands_at(*goal) && match.pad_joined[slot()] != no_slot &&
+                   !match.pad_readied[slot()];
+        }
+        const bool voting = match.phase == MatchPhase::results && wants_rematch;
+        return (match.phase == MatchPhase::picks || voting) && !match.readied[slot()];
+    }
+
+    InputFrame walk() const {
+        const Fighter& fighter = world.fighters[slot()];
+        const Vec2 to = *goal - box_bottom_centre(fighter);
+        InputFrame frame;
+        if (std::abs(to.x) > 10.0f) {
+            frame.buttons = action_bit(to.x < 0.0f ? Action::left : Action::right);
+            if (std::abs(to.x) > 60.0f && steps % 40 < 15)
+                frame.buttons |= action_bit(Action::jump);
+        } else if (to.y > 2.0f && steps % 10 < 5) {
+            frame.buttons = action_bit(Action::down);
+        }
+        return frame;
+    }
+
+    InputFrame mash() {
+        if (rng_pick(rng, 15) != 0) return held;
+        const Fighter& fighter = world.fighters[slot()];
+        held.aim_x = fighter.x + rng_range(rng, -200.0f, 200.0f);
+        held.aim_y = fighter.y + rng_range(rng, -200.0f, 200.0f);
+        held.buttons = static_cast<std::uint16_t>(rng_next(rng) % action_bit(Action::level_down));
+        return held;
+    }
+
+    InputFrame held;
+    int steps = 0;
+};
+
+using Players = std::vector<Player*>;
+
+struct Party {
+    /// Lets 1/60 s pass, on whichever clock the links use.
+    std::function<void()> wait;
+    std::list<Player> players;
+
+    /// A player with two weapons, who is in no lobby yet.
+    Player& add(std::unique_ptr<NetLink> link, const std::string& url = "ws://test") {
+        Player& player = players.emplace_back(std::move(link));
+        const int number = static_cast<int>(players.size());
+        player.profile.name = text_format("P%d", number);
+        player.profile.server_url = url;
+        player.rng = 2654435761U * static_cast<std::uint32_t>(number);
+        Fighter& fighter = player.world.fighters[0];
+        fighter.weapon_count = 2;
+        fighter.weapon_ids[0] = number % weapon_id_count;
+        fighter.weapon_ids[1] = weapon_sword;
+        return player;
+    }
+
+    void run(int steps) {
+        for (; steps > 0; --steps) {
+            for (Player& player : players) player.play();
+            wait();
+        }
+    }
+
+    /// False if it does not come about in 30 s.
+    bool until(const std::function<bool()>& done) {
+        for (int step = 0; step < 30 * ticks_per_second && !done(); ++step) run(1);
+        return done();
+    }
+
+    bool until_all(const Players& group, const std::function<bool(const Player&)>& done) {
+        return until([&] {
+            return std::ranges::all_of(group, [&](const Player* player) { return done(*player); });
+        });
+    }
+
+    bool until_in_room(const Players& group, int room) {
+        return until_all(group, [&](const Player& player) { return player.room() == room; });
+    }
+
+    /// The first creates a lobby, and the others join it.
+    bool meet(const Players& group) {
+        Player& host = *group.front();
+        lobby_create(host.net, host.profile, "Test", "", LobbyVisibility::listed);
+        if (!until([&] { return host.net.state == NetState::in_lobby; })) return false;
+        for (Player* guest : std::span(group).subspan(1)) {
+            lobby_join(guest->net, guest->profile, host.net.lobby_code, "");
+        }
+        return until_in_room(group, sandbox_room);
+    }
+
+    static void send_to(const Players& group, Vec2 place) {
+        for (Player* player : group) player->goal = place;
+    }
+
+    /// The first opens a pad at that place, and all ready on it until their match starts.
+    bool start_match(const Players& group, Vec2 place, const Rules& rules) {
+        send_to(group, place);
+        if (!until_all(group, [&](const Player& player) { return player.stands_at(place); })) {
+            return false;
+        }
+        queue_send(group.front()->online, rules);
+        return until_all(group, [](const Player& player) { return player.room() > sandbox_room; });
+    }
+};
