@@ -70,9 +70,10 @@ void fighter_anim_update(const Fighter& fighter, AnimPlayer& player) {
 AnimPose body_pose_make(const Viewpoint& view, const SheetSet& sheets, const Fighter& fighter) {
     const AnimPlayer& player = sheets.players[fighter.slot];
     const float facing = body_mirrored(fighter, player.current) ? -1.0f : 1.0f;
+    const float size = fighter_drawn_size(fighter);
     DrawParams params = {.color = fighter_color(view, fighter.slot),
                          .position = box_bottom_centre(fighter),
-                         .scale = {facing * fighter.size, fighter.size},
+                         .scale = {facing * size, size},
                          .flash = fighter.hit_flash};
 
     const bool at_wall = fighter.wall_kick_timer > 0.0f || fighter.wall_side != 0;
@@ -81,7 +82,7 @@ AnimPose body_pose_make(const Viewpoint& view, const SheetSet& sheets, const Fig
         params.rotation = fighter.tumble_angle;
     } else if (fighter.rolling && !at_wall) {
         const Vec2 up = vec2_normalize({fighter.on_ground ? fighter.ground_slope : 0.0f, -1.0f});
-        params.position += up * (roll_radius * fighter.size);
+        params.position += up * (roll_radius * size);
         params.rotation = fighter.roll_angle;
     }
     return pose_make(player, params);

@@ -46,7 +46,7 @@ int fighter_fashion(const Viewpoint& view, int slot) {
 
 float head_top_measure(const Viewpoint& view, const SheetSet& sheets, const Fighter& fighter) {
     const float height = fashion_height_measure(sheets, fighter_fashion(view, fighter.slot));
-    return std::min(fighter.y, fighter.y + fighter.h - height * fighter.size);
+    return std::min(fighter.y, fighter.y + fighter.h - height * fighter_drawn_size(fighter));
 }
 
 Color entity_color(const Viewpoint& view, const Projectile& projectile) {

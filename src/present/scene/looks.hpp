@@ -24,6 +24,11 @@ Color fighter_color(const Viewpoint& view, int slot);
 
 int fighter_fashion(const Viewpoint& view, int slot);
 
+/// A new fighter has no size until it first moves, which in a match is only after the picks.
+constexpr float fighter_drawn_size(const Fighter& fighter) {
+    return fighter.size > 0.0f ? fighter.size : 1.0f;
+}
+
 /// The world y of the top of the fighter's head, with whatever it wears.
 float head_top_measure(const Viewpoint& view, const SheetSet& sheets, const Fighter& fighter);
 
