@@ -1,0 +1,171 @@
+// The menu's frame: opening and closing, the top bar, the loadout tabs' input, and gamepad seats.
+#include "menu_rig.hpp"
+#include "sim/match/sandbox.hpp"
+#include "sim/state/hash.hpp"
+#include "ui/menu/loadout_page.hpp"
+#include "ui/menu/top_bar.hpp"
+
+namespace {
+
+using MenuFlow = MenuRig;
+using MenuPads = MenuRig;
+
+/// An online match between members 1 and 2, or 3 and 2 when the player only watches.
+World online_match(bool playing) {
+    World world = lobby_world({{playing ? 1 : 3, "Ann"}, {2, "Bob"}});
+    match_setup(world);
+    world.match.phase = MatchPhase::results;
+    world.match.winner = 1;
+    world.match.pick_now = {};
+    return world;
+}
+
+TEST_F(MenuFlow, OpensForALonePickerAndClosesWhenTheyAreReady) {
+    show(MenuTab::play, PlayPage::single_player);
+    click(widget(&menu.play_page));
+    frame();
+    ASSERT_EQ(world.match.phase, MatchPhase::picks);
+    EXPECT_TRUE(menu.open);
+    EXPECT_EQ(menu.tab, MenuTab::weapons);
+
+    const Vec2 bow = box_centre(*loadout_grid_cell(menu, ItemKind::weapon, weapon_bow));
+    click(bow);
+    EXPECT_EQ(world.fighters[0].weapon_ids[0], no_item);
+    click(bow);
+    EXPECT_EQ(world.fighters[0].weapon_ids[0], weapon_bow);
+    key_tap(SDL_SCANCODE_1);
+    EXPECT_EQ(world.fighters[0].weapon_ids[0], no_item);
+
+    click(widget(&menu.ready_seen));
+    frame();
+    EXPECT_TRUE(world.match.readied[0]);
+    EXPECT_FALSE(menu.open);
+}
+
+TEST_F(MenuFlow, TabsAndButtonsFillTheTopBar) {
+    for (const MatchPhase phase : {MatchPhase::sandbox, MatchPhase::picks, MatchPhase::fight}) {
+        world.match.phase = phase;
+        const Box& bar = menu_layout.top_bar;
+        const TopBarLayout layout = top_bar_layout(game.ui_context, bar);
+        float x = bar.x;
+        for (const auto& tab : layout.tabs) EXPECT_EQ(tab.box.x, std::exchange(x, x + tab.box.w));
+        for (const auto& button : layout.buttons) x += button.box.w;
+        EXPECT_EQ(x, bar.x + bar.w);
+    }
+}
+
+TEST_F(MenuFlow, ForfeitAsksFirstAndLevelsEditedInTheMatchReachTheSandbox) {
+    frame();
+    match_setup(world);
+    world.match.phase = MatchPhase::fight;
+    show(MenuTab::trinkets);
+    menu.grid_selection[index_of(ItemKind::trinket)] = trinket_wings;
+    loadout_slot_level_change(game.ui_context, 2);
+
+    click(widget(&menu.forfeit_confirm));
+    key_tap(SDL_SCANCODE_TAB);
+    key_tap(SDL_SCANCODE_TAB);
+    click(widget(&menu.forfeit_confirm));
+    EXPECT_EQ(world.match.phase, MatchPhase::fight) << "closing the menu forgets the question";
+    click(widget(&menu.forfeit_confirm));
+    EXPECT_EQ(world.match.phase, MatchPhase::sandbox);
+
+    frame(2);
+    EXPECT_EQ(world.fighters[0].trinket_levels[trinket_wings], 2);
+    EXPECT_FALSE(menu.levels_dirty);
+}
+
+TEST_F(MenuFlow, OnlineItNeverEditsTheWorld) {
+    World match = online_match(true);
+    match.match.forfeited[0] = true;
+    lobby_enter(match);
+    ASSERT_TRUE(game.session.started);
+
+    world.fighters[0].charge = 0.5f;
+    const std::uint32_t before = state_hash(world);
+    game.input.keys_now[SDL_SCANCODE_ESCAPE] = true;
+    menu_update(game.ui_context);
+    EXPECT_TRUE(menu.open);
+    EXPECT_EQ(state_hash(world), before);
+
+    frame();
+    click(widget(&menu.forfeit_confirm));
+    click(widget(&menu.forfeit_confirm));
+    EXPECT_EQ(world.match.phase, MatchPhase::results);
+}
+
+TEST_F(MenuFlow, AtTheResultsTheMenuKeyOpensItForASpectator) {
+    lobby_enter(online_match(false));
+    key_tap(SDL_SCANCODE_TAB);
+    EXPECT_TRUE(menu.open);
+    EXPECT_EQ(top_bar_layout(game.ui_context, menu_layout.top_bar).buttons.at(0).id,
+              TopBarButton::stop_spectating);
+}
+
+TEST_F(MenuFlow, AtTheResultsTheMenuKeyLeavesAnOfflineMatch) {
+    match_setup(world);
+    world.match.phase = MatchPhase::results;
+    key_tap(SDL_SCANCODE_TAB);
+    EXPECT_FALSE(menu.open);
+    EXPECT_EQ(world.match.phase, MatchPhase::sandbox);
+}
+
+TEST_F(MenuPads, BackJoinsAndLeavesTheSandbox) {
+    const VirtualPad first = pad_plug();
+    const VirtualPad second = pad_plug();
+    pad_tap(first, SDL_GAMEPAD_BUTTON_BACK);
+    pad_tap(second, SDL_GAMEPAD_BUTTON_BACK);
+    EXPECT_EQ(world.count, 3);
+
+    pad_tap(first, SDL_GAMEPAD_BUTTON_BACK);
+    EXPECT_EQ(world.count, 2);
+    EXPECT_EQ(game.seats.devices[1], 2);
+    EXPECT_EQ(game.seats.devices[2], no_device);
+    EXPECT_FALSE(game.input.device_slots[1].claimed);
+}
+
+TEST_F(MenuPads, OneClaimedOnTheRulesPagePlaysAndIsFreedAfterTheMatch) {
+    const VirtualPad first = pad_plug();
+    const VirtualPad second = pad_plug();
+    show(MenuTab::play, PlayPage::single_player);
+    pad_tap(first, SDL_GAMEPAD_BUTTON_NORTH);
+    pad_tap(second, SDL_GAMEPAD_BUTTON_NORTH);
+    EXPECT_FALSE(game.input.device_slots[2].claimed) << "the match is for two";
+
+    match_setup(world);
+    EXPECT_EQ(local_human_count(game.seats, world), 2);
+
+    sandbox_return(world);
+    frame();
+    EXPECT_EQ(game.seats.devices, Seats{}.devices);
+    EXPECT_FALSE(game.input.device_slots[1].claimed);
+}
+
+TEST_F(MenuPads, TheRulesPageReleasesByBackAndByALowerCount) {
+    const VirtualPad first = pad_plug();
+    const VirtualPad second = pad_plug();
+    world.match.rules.players = 3;
+    show(MenuTab::play, PlayPage::single_player);
+    pad_tap(first, SDL_GAMEPAD_BUTTON_NORTH);
+    pad_tap(second, SDL_GAMEPAD_BUTTON_NORTH);
+    ASSERT_EQ(world.count, 3);
+
+    world.match.rules.players = 2;
+    frame();
+    EXPECT_FALSE(game.input.device_slots[2].claimed);
+    pad_tap(first, SDL_GAMEPAD_BUTTON_BACK, 0);
+    EXPECT_EQ(world.count, 1);
+    EXPECT_EQ(game.seats.devices, Seats{}.devices);
+}
+
+TEST_F(MenuPads, NoneJoinsInALobby) {
+    const VirtualPad pad = pad_plug();
+    lobby_enter(lobby_world({{1, "Ann"}}));
+    pad_tap(pad, SDL_GAMEPAD_BUTTON_BACK);
+    show(MenuTab::play, PlayPage::single_player);
+    pad_tap(pad, SDL_GAMEPAD_BUTTON_NORTH);
+    EXPECT_EQ(world.count, 1);
+    EXPECT_FALSE(game.input.device_slots[1].claimed);
+}
+
+}  // namespace
