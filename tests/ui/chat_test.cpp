@@ -3,6 +3,7 @@
 #include "ui/hud/chat_box.hpp"
 #include "ui/hud/chat_input.hpp"
 #include "ui/hud/control_hints.hpp"
+#include "ui/widgets/draw.hpp"
 
 namespace {
 

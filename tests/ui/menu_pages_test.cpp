@@ -141,6 +141,22 @@ TEST_F(MenuPages, CopyLinkInvitesToTheServerInUse) {
     SDL_free(copied);
 }
 
+TEST_F(MenuPages, TheFocusReachesAGameBelowThePlayers) {
+    const std::vector<MemberEntry> members = {{1, "Ann"}, {2, "Bob"}, {3, "Cy"}};
+    lobby_enter(lobby_world(members), members);
+    game.session.rooms = {{}, {.room_id = 4}};
+    show(MenuTab::play, PlayPage::multiplayer);
+    EXPECT_TRUE(focus_reach(SDL_SCANCODE_DOWN, &game.session.rooms));
+}
+
+TEST_F(MenuPages, LosingTheLobbyLeavesItsRulesPage) {
+    lobby_enter(lobby_world({{1, "Ann"}}));
+    show(MenuTab::play, PlayPage::queue_game);
+    EXPECT_EQ(menu.play_page, PlayPage::queue_game);
+    receive(KickedReply{});
+    EXPECT_EQ(menu.play_page, PlayPage::multiplayer);
+}
+
 TEST_F(MenuPages, ShorteningEndsWhenOnlyTheDotsAreLeft) {
     const UiContext& context = game.ui_context;
     EXPECT_EQ(text_shorten(context, "Annabel", ui_text_width(context, "Annabel")), "Annabel");

@@ -144,26 +144,6 @@ void log_draw(const UiContext& context, float bottom) {
 
 }  // namespace
 
-std::vector<std::string> text_wrap(const Fonts& fonts, std::string_view text, float width) {
-    const auto fits = [&](const std::string& row) {
-        return text_measure(fonts, row, FontId::small, 1.0f).x <= width;
-    };
-    std::vector<std::string> rows;
-    for (const std::string_view word : text_split(text, ' ')) {
-        if (word.empty()) continue;
-        if (!rows.empty() && fits(rows.back() + ' ' + std::string(word))) {
-            rows.back().append(" ").append(word);
-            continue;
-        }
-        rows.emplace_back();
-        for (const char character : word) {
-            if (!rows.back().empty() && !fits(rows.back() + character)) rows.emplace_back();
-            rows.back() += character;
-        }
-    }
-    return rows;
-}
-
 void bubbles_draw(const UiContext& context) {
     for (int slot = 0; slot < context.world.count; ++slot) {
         const std::optional<int> member = fighter_member(context, slot);

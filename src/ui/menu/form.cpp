@@ -1,24 +1,6 @@
 #include "ui/menu/form.hpp"
 
-#include <algorithm>
-
 #include "base/text.hpp"
-
-namespace {
-
-/// Takes as many whole words off the text as fit that width; a longer word is cut.
-std::string_view line_take(const WidgetContext& context, std::string_view& text, float width) {
-    std::size_t length = std::max<std::size_t>(text_shorten(context, text, width, "").size(), 1);
-    if (length < text.size()) {
-        const std::size_t space = text.rfind(' ', length);
-        if (space != std::string_view::npos && space > 0) length = space;
-    }
-    const std::string_view line = text.substr(0, length);
-    text = text_trim(text.substr(length));
-    return line;
-}
-
-}  // namespace
 
 Form form_begin(const UiContext& context, ScrollArea& scroll, const Box& view,
                 float scroll_bar_room, float label_width) {
@@ -49,10 +31,8 @@ std::optional<Box> form_field(const Form& form, std::string_view text, std::stri
 }
 
 void form_notice(const Form& form, std::string_view text, Color color) {
-    constexpr std::size_t max_length = 256;  // a server may send anything
-    const std::string printable = text_sanitize(text, max_length);
-    for (std::string_view rest = printable; !rest.empty();) {
-        const std::string_view line = line_take(form.context, rest, form.width);
+    const std::string printable = text_sanitize(text, max_notice_length);
+    for (const std::string& line : text_wrap(form.context.fonts, printable, form.width)) {
         if (const std::optional<Box> row = form_row(form)) {
             ui_text_draw(form.context, line, row_text_position(*row), color);
         }

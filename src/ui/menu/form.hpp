@@ -19,6 +19,9 @@ constexpr float narrow_label_width = 104.0f;  // px, on the Profile and Settings
 constexpr float wide_label_width = 136.0f;    // px, on the Play tab
 constexpr float play_scroll_bar_room = scroll_bar_width + menu_gap;
 
+/// Of a message on a page; a server may send anything.
+constexpr std::size_t max_notice_length = 256;
+
 struct Form {
     const UiContext& context;
     ScrollArea& scroll;

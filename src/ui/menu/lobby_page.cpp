@@ -76,6 +76,18 @@ void queue_buttons(const UiContext& context, const Box& row) {
     }
 }
 
+/// The code, and beside it whatever went wrong: the end of the list would be out of view.
+void code_line_draw(const UiContext& context, const Box& row) {
+    const Net& net = context.online.net;
+    const std::string code = "Code " + text_sanitize(net.lobby_code, lobby_code_length);
+    ui_text_draw(context, code, box_corner(row), context.ui.dim_color);
+
+    const float used = ui_text_width(context, code) + name_gap;
+    const std::string status = text_sanitize(net.status_text, max_notice_length);
+    ui_text_draw(context, text_shorten(context, status, row.w - used), {row.x + used, row.y},
+                 context.ui.bright_color);
+}
+
 /// The part of the page that does not scroll. Gives the y under it.
 float lobby_head(const UiContext& context, const Box& area) {
     const Net& net = context.online.net;
@@ -84,8 +96,7 @@ float lobby_head(const UiContext& context, const Box& area) {
     ui_text_draw(context, text_shorten(context, name, area.w, "...", title_style), box_corner(row),
                  context.ui.bright_color, title_style);
     row.y += ui_line_height(context, title_style);
-    ui_text_draw(context, "Code " + text_sanitize(net.lobby_code, lobby_code_length),
-                 box_corner(row), context.ui.dim_color);
+    code_line_draw(context, row);
     row.y += code_line_height;
     invite_buttons(context, row);
     row.y += invite_row_height;
@@ -175,12 +186,10 @@ void games_section(const Form& form) {
 void session_notice(const Form& form) {
     const Ui& ui = form.context.ui;
     const Session& session = form.context.online.session;
-    const std::string& status = form.context.online.net.status_text;
+    const bool failed = !form.context.online.net.status_text.empty();
     if (session.rollback.out_of_sync) {
         form_notice(form, "Out of sync with the lobby: rejoin to fix it", ui.bright_color);
-    } else if (!status.empty()) {
-        form_notice(form, status, ui.bright_color);
-    } else if (session.active && !session.started) {
+    } else if (session.active && !session.started && !failed) {
         form_notice(form, "Joining the lobby's game...", ui.dim_color);
     }
 }
@@ -197,6 +206,9 @@ void lobby_page(const UiContext& context, const Box& area) {
     const Form form =
         form_begin(context, context.menu.lobby_scroll, {area.x, top, area.w, area.y + area.h - top},
                    play_scroll_bar_room, wide_label_width);
+    // The players' rows take no focus, so the buttons above them scroll on to the games.
+    const Box& panel = menu_layout.panel;
+    scroll_follow_focus(context.ui, form.scroll, {panel.x, panel.y, panel.w, top - panel.y});
     form_header(form, "Players");
     for (const LobbyMember& member : net.members) member_row(form, member);
     games_section(form);

@@ -1,5 +1,6 @@
 // The menu's frame: the panel, the page of the current tab, and the gamepad's buttons and hints.
 #include <algorithm>
+#include <cmath>
 
 #include "base/canvas.hpp"
 #include "input/queries.hpp"
@@ -105,8 +106,11 @@ std::string_view pad_hints(const UiContext& context) {
 
 void pad_hints_draw(const UiContext& context) {
     const float y = is_loadout_tab(context.menu.tab) ? loadout_pad_hints_y : pad_hints_y;
-    ui_text_draw_centred(context, pad_hints(context), {canvas_size.x * 0.5f, y},
-                         context.ui.dim_color);
+    const std::string_view text = pad_hints(context);
+    const Vec2 size = ui_text_size(context, text);
+    const Vec2 position = {std::round((canvas_size.x - size.x) * 0.5f), y};
+    rect_draw(context.renderer, position, size, color_black);  // the stage is as bright as the text
+    ui_text_draw(context, text, position, context.ui.dim_color);
 }
 
 }  // namespace

@@ -81,9 +81,13 @@ void play_tab(const UiContext& context, const Box& area) {
         match_page(context, area);
         return;
     }
+    PlayPage& shown = context.menu.play_page;
+    if (shown == PlayPage::queue_game && context.online.net.state != NetState::in_lobby) {
+        shown = PlayPage::multiplayer;  // which says why the lobby is gone
+    }
     breadcrumb_draw(context);
     const Box page = {area.x, area.y + breadcrumb_room, area.w, area.h - breadcrumb_room};
-    switch (context.menu.play_page) {
+    switch (shown) {
         case PlayPage::main: main_page(context, page); break;
         case PlayPage::multiplayer: lobby_page(context, page); break;
         case PlayPage::single_player:

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/text.hpp"
+
 void rounded_box_draw(Renderer& renderer, const Box& box, Color color, float radius) {
     for (int step = 0; to_float(step) < radius; ++step) {
         const float row = to_float(step);
@@ -38,4 +40,24 @@ void ui_text_draw_in(const WidgetContext& context, std::string_view text, const 
                      Color color, TextStyle style) {
     const Vec2 corner = box_centre(box) - ui_text_size(context, text, style) * 0.5f;
     ui_text_draw(context, text, vec2_round(corner), color, style);
+}
+
+std::vector<std::string> text_wrap(const Fonts& fonts, std::string_view text, float width) {
+    const auto fits = [&](const std::string& row) {
+        return text_measure(fonts, row, FontId::small, 1.0f).x <= width;
+    };
+    std::vector<std::string> rows;
+    for (const std::string_view word : text_split(text, ' ')) {
+        if (word.empty()) continue;
+        if (!rows.empty() && fits(rows.back() + ' ' + std::string(word))) {
+            rows.back().append(" ").append(word);
+            continue;
+        }
+        rows.emplace_back();
+        for (const char character : word) {
+            if (!rows.back().empty() && !fits(rows.back() + character)) rows.emplace_back();
+            rows.back() += character;
+        }
+    }
+    return rows;
 }

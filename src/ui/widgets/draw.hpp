@@ -1,7 +1,9 @@
 // The boxes, bars and texts that the interface is made of.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "present/render/primitives.hpp"
 #include "present/render/text.hpp"
@@ -54,3 +56,6 @@ void ui_text_draw_centred(const WidgetContext& context, std::string_view text, V
 /// Draws a text in the middle of the box, at whole pixels.
 void ui_text_draw_in(const WidgetContext& context, std::string_view text, const Box& box,
                      Color color, TextStyle style = {});
+
+/// Rows of at most that width in the small font, broken between words where that is possible.
+std::vector<std::string> text_wrap(const Fonts& fonts, std::string_view text, float width);

@@ -19,10 +19,14 @@ void scroll_begin(const WidgetContext& context, ScrollArea& area, const Box& vie
     if (context.ui.interactive && mouse_over(context, view)) {
         area.offset -= scroll_step * context.input.wheel_frame;
     }
-    const Range<float> limits{0.0f, std::max(0.0f, area.content_h - view.h)};
+    scroll_follow_focus(context.ui, area, view);
+}
+
+void scroll_follow_focus(Ui& ui, ScrollArea& area, const Box& reach) {
+    const Range<float> limits{0.0f, std::max(0.0f, area.content_h - area.view.h)};
     const float without_focus = limits.clamp(area.offset);
-    area.offset = limits.clamp(area.offset + scroll_step * to_float(pad_scroll(context.ui, view)));
-    if (area.offset != without_focus) focus_retry(context.ui);
+    area.offset = limits.clamp(area.offset + scroll_step * to_float(pad_scroll(ui, reach)));
+    if (area.offset != without_focus) focus_retry(ui);
 }
 
 std::optional<float> scroll_item(ScrollArea& area, float height) {

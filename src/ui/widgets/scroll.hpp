@@ -18,6 +18,9 @@ constexpr float scroll_bar_width = 4.0f;  // px
 /// Scrolls by the wheel, or to follow the focus.
 void scroll_begin(const WidgetContext& context, ScrollArea& area, const Box& view);
 
+/// Scrolls when the focus is in `reach` and finds no widget further up or down.
+void scroll_follow_focus(Ui& ui, ScrollArea& area, const Box& reach);
+
 /// Makes room for an item. Gives its y if it is wholly in view.
 std::optional<float> scroll_item(ScrollArea& area, float height);
 

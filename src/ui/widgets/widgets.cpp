@@ -88,7 +88,8 @@ bool entry_button(const WidgetContext& context, std::string_view caption, const 
     if (state.activated) select_sound(context);
 
     const Color color = widget_color(context.ui, state.highlighted());
-    framed_box_draw(context.renderer, entry.box, color);
+    // Black inside even when inactive, or the faded caption would vanish in the fill.
+    framed_box_draw(context.renderer, entry.box, color, frame_border, context.ui.draw_alpha);
     ui_text_draw_in(context, caption, entry.box, color);
     return state.activated;
 }
