@@ -14,6 +14,7 @@ constexpr int exit_bad_arguments = 2;
 int serve(const ListenerConfig& config) {
     EventLoop loop;
     loop.stop_on_signals();
+    loop.wakeups_batch();
     const NetworkServer server(loop, config);
     if (!server.listener().error().empty()) {
         std::fprintf(stderr, "%s\n", server.listener().error().c_str());

@@ -103,7 +103,9 @@ struct Party {
         player.rng = 2654435761U * static_cast<std::uint32_t>(number);
         Fighter& fighter = player.world.fighters[0];
         fighter.weapon_count = 2;
-        fighter.weapon_ids[0] = number % weapon_id_count;
+        const WeaponId weapon = number % weapon_id_count;
+        // Someone who hangs from a rope cannot walk to a pad.
+        fighter.weapon_ids[0] = weapon == weapon_grapple ? weapon_grimoire : weapon;
         fighter.weapon_ids[1] = weapon_sword;
         return player;
     }
