@@ -28,5 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     round_trip_check(text, candidate_parse, candidate_write);
     round_trip_check(std::span(data, size), channel_request_parse, channel_request_write);
     upgrade_reply(text, "/ws");
+    upgrade_reply_fault(text, {});
     return 0;
 }

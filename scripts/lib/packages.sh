@@ -3,7 +3,7 @@
 build_packages=(
     g++ cmake ninja-build pkg-config
     libgl-dev libgl1-mesa-dri libstb-dev libsimdjson-dev
-    libsoup-3.0-dev glib-networking libnice-dev libssl-dev libusrsctp-dev
+    libsoup-3.0-dev glib-networking ca-certificates libnice-dev libssl-dev libusrsctp-dev
 )
 
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libegl1 xvfb xauth xdotool openssl)

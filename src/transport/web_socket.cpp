@@ -1,3 +1,6 @@
+// libsoup frames the messages. The connection under it is opened here, because one that libsoup's
+// session opens cannot be given a `GuardedStream`.
+
 #include "transport/web_socket.hpp"
 
 #include <netinet/in.h>
@@ -5,6 +8,7 @@
 
 #include <utility>
 
+#include "transport/detail/upgrade.hpp"
 #include "transport/detail/web_socket_state.hpp"
 
 using namespace std::chrono_literals;
@@ -15,22 +19,17 @@ constexpr auto open_timeout = 15s;
 // How long the last messages and the closing handshake may take.
 constexpr auto close_timeout = 500ms;
 
-using OwnedUri = Owned<GUri, g_uri_unref>;
-
-OwnedUri url_parse(const std::string& url) {
-    OwnedUri uri(g_uri_parse(url.c_str(), static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr));
-    if (!uri) return nullptr;
-    const std::string_view scheme = g_uri_get_scheme(uri.get());
-    const char* host = g_uri_get_host(uri.get());
-    if ((scheme != "ws" && scheme != "wss") || !host || !*host) return nullptr;
-    return uri;
-}
-
-/// A session without a proxy or compression, either of which would only delay game packets.
-Ref<SoupSession> session_make() {
-    Ref<SoupSession> session(soup_session_new_with_options("proxy-resolver", nullptr, nullptr));
-    soup_session_remove_feature_by_type(session.get(), SOUP_TYPE_WEBSOCKET_EXTENSION_MANAGER);
-    return session;
+/// Makes the dialler's TLS connections trust these certificates alone.
+void trust_replace(GSocketClient* dialler, Ref<GTlsDatabase> trust) {
+    signal_connect(
+        dialler, "event",
+        [](GSocketClient*, GSocketClientEvent event, GSocketConnectable*, GIOStream* stream,
+           GTlsDatabase* database) {
+            if (event != G_SOCKET_CLIENT_TLS_HANDSHAKING) return;
+            g_tls_connection_set_database(G_TLS_CONNECTION(stream), database);
+        },
+        trust.get());
+    g_object_set_data_full(G_OBJECT(dialler), "trust", trust.release(), g_object_unref);
 }
 
 bool far_end_is_loopback(GSocket* socket) {
@@ -57,76 +56,89 @@ void WebSocket::State::connect(const std::string& url, const std::string& trust_
     const OwnedUri uri = url_parse(url);
     if (!uri) return fail("The address is not a ws:// or wss:// URL");
 
-    session_ = session_make();
-    loop_hold_for(loop, session_.get());
+    const Ref<GSocketClient> dialler(g_socket_client_new());
+    loop_hold_for(loop, dialler.get());
+    g_socket_client_set_enable_proxy(dialler.get(), false);
+    g_socket_client_set_tls(dialler.get(), url_is_secure(uri.get()));
     if (!trust_file.empty()) {
         Failure failure;
         const OwnedText path(g_canonicalize_filename(trust_file.c_str(), nullptr));
-        const Ref<GTlsDatabase> trust(g_tls_file_database_new(path.get(), failure.out()));
+        Ref<GTlsDatabase> trust(g_tls_file_database_new(path.get(), failure.out()));
         if (!trust) return fail(failure.text());
-        soup_session_set_tls_database(session_.get(), trust.get());
+        trust_replace(dialler.get(), std::move(trust));
     }
 
     deadline_ = Alarm([this] { fail("No answer in time"); });
     deadline_.set_in(open_timeout);
-    const Ref<SoupMessage> request(soup_message_new_from_uri(SOUP_METHOD_GET, uri.get()));
-    handshake_start(request.get());
-}
+    request_ = upgrade_request(uri.get());
 
-void WebSocket::State::handshake_start(SoupMessage* request) {
-    // A redirect could lead from "wss" to plain text.
-    soup_message_add_flags(request, SOUP_MESSAGE_NO_REDIRECT);
-    signal_connect(
-        request, "network-event",
-        [](SoupMessage*, GSocketClientEvent event, GIOStream* stream, State* self) {
-            if (event != G_SOCKET_CLIENT_CONNECTED || self->closed_) return;
-            self->socket_note(g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream)));
-        },
-        this);
-
-    // The request and the pending call each keep this object alive for their handler.
+    // TLS checks the certificate against this name.
+    const Ref<GSocketConnectable> server(
+        g_network_address_new(g_uri_get_host(uri.get()), g_uri_get_port(uri.get())));
     using Share = std::shared_ptr<LoopObject>;
-    g_object_set_data_full(G_OBJECT(request), "owner", new Share(shared_from_this()),
-                           [](void* share) { delete static_cast<Share*>(share); });
     connecting_.reset(g_cancellable_new());
-    soup_session_websocket_connect_async(
-        session_.get(), request, nullptr, nullptr, G_PRIORITY_DEFAULT, connecting_.get(),
-        [](GObject*, GAsyncResult* result, void* share) {
+    g_socket_client_connect_async(
+        dialler.get(), server.get(), connecting_.get(),
+        [](GObject* source, GAsyncResult* result, void* share) {
             const std::unique_ptr<Share> self(static_cast<Share*>(share));
-            static_cast<State&>(**self).handshake_finish(result);
+            static_cast<State&>(**self).request_send(G_SOCKET_CLIENT(source), result);
         },
         new Share(shared_from_this()));
 }
 
-void WebSocket::State::handshake_finish(GAsyncResult* result) {
+void WebSocket::State::request_send(GSocketClient* dialler, GAsyncResult* result) {
     Failure failure;
-    SoupWebsocketConnection* connection =
-        soup_session_websocket_connect_finish(session_.get(), result, failure.out());
+    GSocketConnection* dialled = g_socket_client_connect_finish(dialler, result, failure.out());
     connecting_.reset();
-    if (connection) connection_adopt(connection, web_socket_max_message);
+    if (!dialled) return fail(failure.text());
+
+    loop_hold_for(loop, dialled);
+    Ref<GSocket> socket(G_SOCKET(g_object_ref(g_socket_connection_get_socket(dialled))));
+    guard_ = std::make_shared<GuardedStream>(
+        std::move(socket), Ref<GIOStream>(G_IO_STREAM(dialled)), web_socket_max_message);
     if (closed_) return finish();
-    if (!connection) return fail(failure.text());
+    guard_->write(request_.text);
+    reply_readable_ = source_watch(guard_->read_source(), [this] { reply_read(); });
+}
+
+void WebSocket::State::reply_read() {
+    // Byte by byte, because what follows the head is libsoup's to read.
+    while (!reply_head_.ends_with(head_end)) {
+        char byte = 0;
+        Failure failure;
+        const gssize count = guard_->read(&byte, 1, failure.out());
+        if (failure.would_block()) {
+            reply_readable_ = source_watch(guard_->read_source(), [this] { reply_read(); });
+            return;
+        }
+        if (count <= 0) return fail("The server hung up");
+        if (reply_head_.size() == max_head_size) break;
+        reply_head_ += byte;
+    }
+    const std::string fault = upgrade_reply_fault(reply_head_, request_);
+    if (!fault.empty()) return fail(fault);
+
+    reply_readable_.reset();
     deadline_ = {};
-    open = true;
+    framing_start(SOUP_WEBSOCKET_CONNECTION_CLIENT, web_socket_max_message);
     notify(callbacks.on_open);
 }
 
 void WebSocket::State::accept(std::shared_ptr<GuardedStream> stream, std::size_t max_message) {
     guard_ = std::move(stream);
-    socket_note(guard_->socket());
-    // libsoup wants a URL, and only stores it.
-    const OwnedUri unused = url_parse("ws://localhost/");
-    connection_adopt(
-        soup_websocket_connection_new(guard_->wrap().get(), unused.get(),
-                                      SOUP_WEBSOCKET_CONNECTION_SERVER, nullptr, nullptr, nullptr),
-        max_message);
-    open = true;
+    framing_start(SOUP_WEBSOCKET_CONNECTION_SERVER, max_message);
 }
 
-void WebSocket::State::socket_note(GSocket* socket) {
-    socket_.reset(G_SOCKET(g_object_ref(socket)));
-    g_socket_set_option(socket, IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
-    loopback = far_end_is_loopback(socket);
+void WebSocket::State::framing_start(SoupWebsocketConnectionType side, std::size_t max_message) {
+    g_socket_set_option(guard_->socket(), IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
+    loopback = far_end_is_loopback(guard_->socket());
+
+    // libsoup wants a URL, and only stores it.
+    const OwnedUri unused = url_parse("ws://localhost/");
+    connection_adopt(soup_websocket_connection_new(guard_->wrap().get(), unused.get(), side,
+                                                   nullptr, nullptr, nullptr),
+                     max_message);
+    open = true;
 }
 
 void WebSocket::State::connection_adopt(SoupWebsocketConnection* connection,
@@ -161,7 +173,7 @@ void WebSocket::State::connection_adopt(SoupWebsocketConnection* connection,
 
 void WebSocket::State::message_receive(SoupWebsocketDataType type, GBytes* payload) {
     if (!open) return;
-    if (guard_) guard_->message_completed();
+    guard_->message_completed();
     gsize size = 0;
     const auto* bytes = static_cast<const std::uint8_t*>(g_bytes_get_data(payload, &size));
     if (size > max_message_) {
@@ -181,6 +193,7 @@ void WebSocket::State::send(SoupWebsocketDataType type, const std::string& paylo
 }
 
 void WebSocket::State::fail(std::string reason) {
+    if (closed_) return;
     notify(callbacks.on_error, std::move(reason));
     close();
 }
@@ -208,12 +221,10 @@ void WebSocket::State::close() {
 void WebSocket::State::finish() {
     deadline_ = {};
     if (connection_) g_signal_handlers_disconnect_by_data(connection_.get(), this);
-    if (socket_) g_socket_shutdown(socket_.get(), true, true, nullptr);
+    reply_readable_.reset();
     if (guard_) guard_->close();
     connection_.reset();
-    socket_.reset();
     guard_.reset();
-    session_.reset();
 }
 
 WebSocket::WebSocket(std::shared_ptr<State> state) : state_(std::move(state)) {}

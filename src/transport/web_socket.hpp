@@ -55,7 +55,6 @@ public:
     bool send_binary(std::span<const std::uint8_t> bytes);
 
     /// Bytes that wait because the far end does not read; beyond 16 MiB the connection is dropped.
-    /// Only accepted sockets keep this count.
     std::size_t buffered_amount() const;
 
 private:

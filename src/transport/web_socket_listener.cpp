@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto handshake_timeout = 10s;
-constexpr std::size_t max_request_head = 8 << 10;  // bytes
 // Beyond this many unfinished handshakes the oldest is dropped.
 constexpr std::size_t max_callers = 64;
 // The rest after a failed accept, such as when file descriptors have run out.
@@ -168,14 +167,14 @@ struct WebSocketListener::State : LoopObject {
     }
 
     void request_read(Caller& caller) {
-        std::array<char, max_request_head> buffer{};
+        std::array<char, max_head_size> buffer{};
         Failure failure;
         const gssize count = caller.stream->read(buffer.data(), buffer.size(), failure.out());
         if (failure.would_block()) return;
         if (count <= 0) return caller_drop(caller);
         caller.request_head.append(buffer.data(), count);
-        if (caller.request_head.size() > max_request_head) return caller_drop(caller);
-        if (!caller.request_head.ends_with("\r\n\r\n")) return;
+        if (caller.request_head.size() > max_head_size) return caller_drop(caller);
+        if (!caller.request_head.ends_with(head_end)) return;
 
         const UpgradeReply reply = upgrade_reply(caller.request_head, config.path);
         if (caller.stream->write(reply.text) && reply.accepted) hand_over(std::move(caller.stream));

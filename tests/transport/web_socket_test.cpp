@@ -6,8 +6,10 @@
 #include <atomic>
 #include <filesystem>
 #include <list>
+#include <thread>
 
 #include "helpers.hpp"
+#include "transport/detail/upgrade.hpp"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -89,6 +91,28 @@ void handshake_by_hand(EventLoop& loop, const PlainSocket& plain, const EchoServ
     ASSERT_TRUE(run_until(loop, [&] { return !server.sockets.empty(); }));
 }
 
+/// Answers one client's request as told, to misbehave towards it.
+struct ServerByHand {
+    PlainSocket listening{SOCK_STREAM};
+    std::string url = "ws://127.0.0.1:" + std::to_string(listening.port);
+    std::jthread thread;
+
+    /// `answer` is given the proper reply. `endless` is sent after it until the client hangs up.
+    explicit ServerByHand(std::function<std::string(std::string)> answer, Bytes endless = {}) {
+        EXPECT_EQ(listen(listening.fd, 1), 0);
+        thread = std::jthread([this, answer = std::move(answer), endless = std::move(endless)] {
+            const int client = accept(listening.fd, nullptr, nullptr);
+            std::string request(max_head_size, '\0');
+            request.resize(std::max<ssize_t>(0, recv(client, request.data(), request.size(), 0)));
+            const std::string reply = answer(upgrade_reply(request, "/").text);
+            send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            while (send(client, endless.data(), endless.size(), MSG_NOSIGNAL) > 0) {
+            }
+            close(client);
+        });
+    }
+};
+
 }  // namespace
 
 TEST(WebSocket, CarriesTextAndTheLargestMessagePlainAndEncrypted) {
@@ -136,6 +160,50 @@ TEST(WebSocket, AFailedOpenGivesAnErrorAndThenCloses) {
         Client client(loop, url);
         EXPECT_THAT(client.events, ElementsAre(StartsWith("error "), "closed")) << url;
         EXPECT_FALSE(client.socket.send_text("too late"));
+    }
+}
+
+TEST(WebSocket, OpensOnlyOnTheProperReply) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "error The server hung up"},
+        {"rubbish\r\n\r\n", "error The answer is not HTTP"},
+        {"HTTP/1.1 101 " + std::string(max_head_size, 'x'), "error The answer is not HTTP"},
+        {"HTTP/1.1 302 Found\r\nLocation: /\r\n\r\n", "error HTTP 302 Found"},
+        {"HTTP/1.1 101 OK\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n",
+         "error The answer does not open a WebSocket"},
+    };
+    EventLoop loop;
+    for (const auto& row : cases) {
+        const ServerByHand server([&](const std::string&) { return row.first; });
+        EXPECT_THAT(Client(loop, server.url).events, ElementsAre(row.second, "closed"));
+    }
+}
+
+TEST(WebSocket, DropsAServerWhoseMessageNeverEnds) {
+    // A whole text right behind the reply, the start of a binary message, and then continuations.
+    const std::string start = {'\x81', 2, 'h', 'i', 0x02, 1, 0};
+    Bytes fragment = {0x00, 126, 1000 >> 8, 1000 & 255};
+    fragment.resize(fragment.size() + 1000);
+    const ServerByHand server([&](const std::string& reply) { return reply + start; }, fragment);
+
+    EventLoop loop;
+    Client client(loop, server.url);
+    EXPECT_TRUE(run_until(loop, [&] { return client.closed(); }));
+    EXPECT_THAT(client.events, ElementsAre("open", "text hi", "closed"));
+}
+
+TEST(WebSocket, TheRequestNamesTheHostAndPathAndNoUrlAddsAHeader) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"wss://example.org/game/ws?a=b", "GET /game/ws?a=b HTTP/1.1\r\nHost: example.org\r\n"},
+        {"ws://[::1]:8443", "GET / HTTP/1.1\r\nHost: [::1]:8443\r\n"},
+        {"ws://a%0D%0Ab/c\r\nd e", "GET /c%0D%0Ad%20e HTTP/1.1\r\nHost: a%0D%0Ab\r\n"},
+    };
+    for (const auto& [text, start] : cases) {
+        const OwnedUri url = url_parse(text);
+        ASSERT_TRUE(url) << text;
+        EXPECT_GT(g_uri_get_port(url.get()), 0);
+        EXPECT_THAT(upgrade_request(url.get()).text, StartsWith(start));
     }
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-// Bytes read from one client before the others get their turn.
+// Bytes read from one connection before the others get their turn.
 constexpr std::size_t max_burst = 4 << 10;
 // Bytes allowed around a message, for frame headers and pings.
 constexpr std::size_t framing_allowance = 64 << 10;
@@ -107,12 +107,13 @@ gssize GuardedStream::read(void* buffer, std::size_t size, GError** error) {
     if (unfinished_ > max_unfinished_) {
         return error_give(error, G_IO_ERROR_MESSAGE_TOO_LARGE, "The message is too large");
     }
-    paused_ = burst_ >= max_burst;
+    const bool pause = burst_ >= max_burst;
     const gssize count =
-        paused_ ? error_give(error, G_IO_ERROR_WOULD_BLOCK, "Paused")
+        pause ? error_give(error, G_IO_ERROR_WOULD_BLOCK, "Paused")
                 : g_pollable_input_stream_read_nonblocking(
                       G_POLLABLE_INPUT_STREAM(g_io_stream_get_input_stream(base_.get())), buffer,
                       size, nullptr, error);
+    maybe_unread_ = pause || count > 0;
     if (count > 0) {
         burst_ += count;
         unfinished_ += count;
@@ -123,10 +124,10 @@ gssize GuardedStream::read(void* buffer, std::size_t size, GError** error) {
 }
 
 GSource* GuardedStream::read_source() {
-    // After a pause TLS may hold decrypted bytes that the socket no longer announces.
-    if (paused_ || !base_) return g_timeout_source_new(0);
-    return g_pollable_input_stream_create_source(
-        G_POLLABLE_INPUT_STREAM(g_io_stream_get_input_stream(base_.get())), nullptr);
+    if (!base_) return g_timeout_source_new(0);
+    GInputStream* input = g_io_stream_get_input_stream(base_.get());
+    if (maybe_unread_) return pollable_source(input, g_timeout_source_new(0), nullptr);
+    return g_pollable_input_stream_create_source(G_POLLABLE_INPUT_STREAM(input), nullptr);
 }
 
 bool GuardedStream::write(std::string_view bytes) {
@@ -165,7 +166,7 @@ void GuardedStream::close() {
     if (!base_) return;
     broken_ = true;
     writable_.reset();
-    // Shut down first, or TLS would block on its farewell to a client that does not read.
+    // Shut down first, or TLS would block on its farewell to a far end that does not read.
     g_socket_shutdown(socket_.get(), true, true, nullptr);
     base_.reset();
     socket_.reset();

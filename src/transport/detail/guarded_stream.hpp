@@ -1,5 +1,5 @@
 // Stands between libsoup and a stranger's connection. On its own libsoup reads for as long as bytes
-// keep coming, joins fragments without limit and queues output unseen, so one client could stall
+// keep coming, joins fragments without limit and queues output unseen, so the far end could stall
 // the loop or fill the memory.
 #pragma once
 
@@ -43,7 +43,8 @@ private:
     std::size_t max_unfinished_;
     std::size_t unfinished_ = 0;
     std::size_t burst_ = 0;
-    bool paused_ = false;
+    // Until a read finds nothing, TLS may hold decrypted bytes that the socket no longer announces.
+    bool maybe_unread_ = false;
 
     // TLS wants a blocked write repeated exactly, so new bytes gather in a second buffer.
     std::string sending_;

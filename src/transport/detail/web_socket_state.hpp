@@ -11,6 +11,7 @@
 #include "transport/detail/glib.hpp"
 #include "transport/detail/guarded_stream.hpp"
 #include "transport/detail/loop_object.hpp"
+#include "transport/detail/upgrade.hpp"
 #include "transport/web_socket.hpp"
 
 struct WebSocket::State : LoopObject {
@@ -29,9 +30,10 @@ struct WebSocket::State : LoopObject {
     std::atomic<bool> loopback = false;
 
 private:
-    void handshake_start(SoupMessage* request);
-    void handshake_finish(GAsyncResult* result);
-    void socket_note(GSocket* socket);
+    void request_send(GSocketClient* dialler, GAsyncResult* result);
+    void reply_read();
+    /// Hands the stream to libsoup, once the opening handshake is done.
+    void framing_start(SoupWebsocketConnectionType side, std::size_t max_message);
     void connection_adopt(SoupWebsocketConnection* connection, std::size_t max_message);
     void message_receive(SoupWebsocketDataType type, GBytes* payload);
     void fail(std::string reason);
@@ -45,9 +47,12 @@ private:
     bool closed_ = false;
     std::size_t max_message_ = 0;
     Alarm deadline_;
-    Ref<SoupSession> session_;
-    Ref<GCancellable> connecting_;
-    Ref<GSocket> socket_;
     std::shared_ptr<GuardedStream> guard_;
     Ref<SoupWebsocketConnection> connection_;
+
+    // The client's opening handshake.
+    Ref<GCancellable> connecting_;
+    UpgradeRequest request_;
+    Source reply_readable_;
+    std::string reply_head_;
 };
