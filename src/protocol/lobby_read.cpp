@@ -41,8 +41,8 @@ template <typename T>
 std::vector<T> list_at(const Json& object, std::string_view key, T (*element_read)(const Json&)) {
     std::vector<T> list;
     if (const auto array = value_at<simdjson::dom::array>(object, key)) {
-        for (simdjson::dom::element element : *array) {
-            list.push_back(element_read(Json(std::move(element))));
+        for (auto element = array->begin(); element != array->end(); ++element) {
+            list.push_back(element_read(*element));
         }
     }
     return list;

@@ -110,9 +110,9 @@ gssize GuardedStream::read(void* buffer, std::size_t size, GError** error) {
     const bool pause = burst_ >= max_burst;
     const gssize count =
         pause ? error_give(error, G_IO_ERROR_WOULD_BLOCK, "Paused")
-                : g_pollable_input_stream_read_nonblocking(
-                      G_POLLABLE_INPUT_STREAM(g_io_stream_get_input_stream(base_.get())), buffer,
-                      size, nullptr, error);
+              : g_pollable_input_stream_read_nonblocking(
+                    G_POLLABLE_INPUT_STREAM(g_io_stream_get_input_stream(base_.get())), buffer,
+                    size, nullptr, error);
     maybe_unread_ = pause || count > 0;
     if (count > 0) {
         burst_ += count;

@@ -53,8 +53,7 @@ UpgradeReply refusal(std::string_view status) {
 }  // namespace
 
 UpgradeReply upgrade_reply(std::string_view request_head, std::string_view path) {
-    const Headers headers(
-        soup_message_headers_new(SOUP_MESSAGE_HEADERS_REQUEST));
+    const Headers headers(soup_message_headers_new(SOUP_MESSAGE_HEADERS_REQUEST));
     if (!request_head.starts_with("GET /")) return refusal("400 Bad Request");
     char* raw_target = nullptr;
     const guint status =
