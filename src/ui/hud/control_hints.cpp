@@ -100,8 +100,9 @@ void control_hints_learn(const UiContext& context) {
 
 Box control_hints_box(const UiContext& context) {
     Vec2 size;
-    for (const HintRow& row : hint_rows_pack(context))
+    for (const HintRow& row : hint_rows_pack(context)) {
         size = {std::max(size.x, row.width), size.y + hud_row};
+    }
     return {hud_centre_x - size.x * 0.5f, hud_bottom - size.y, size.x, size.y};
 }
 

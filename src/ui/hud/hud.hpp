@@ -43,8 +43,8 @@ template <typename T>
 using PerKindAndSlot = std::array<PerItemSlot<T>, item_kinds.size()>;
 
 struct Hud {
-    int spectate_target =
-        no_slot;  ///< the fighter that the camera follows in place of the player's
+    /// The fighter that the camera follows in place of the player's.
+    int spectate_target = no_slot;
     SpectateLatches spectate_latches;
     int hovered_pad = no_slot;  ///< the slot whose ready pad is under the mouse
 

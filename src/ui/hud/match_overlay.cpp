@@ -11,6 +11,7 @@
 #include "ui/hud/names.hpp"
 #include "ui/hud/pick_screen.hpp"
 #include "ui/hud/race.hpp"
+#include "ui/hud/stats_column.hpp"
 #include "ui/hud/style.hpp"
 #include "ui/menu/loadout_page.hpp"
 #include "ui/menu/menu.hpp"
@@ -43,7 +44,7 @@ void scores_draw(const UiContext& context) {
     const int weapons = local_fighter(context).weapon_count;
     const Box last_slot = loadout_slot_rect(ItemKind::weapon, weapons - 1, weapons);
     const float min_x = last_slot.x + last_slot.w + hud_margin;
-    const float max_x = context.hud.stats_rect.w > 0.0f ? context.hud.stats_rect.x : hud_right;
+    const float max_x = context.hud.stats_rect.w > 0.0f ? stats_health_left(context) : hud_right;
     const float room = std::min(max_x - min_x, 2.0f * (max_x - hud_centre_x));
     const TextStyle score_style = text_style_fit(context, line, score_size, room);
     const float width = ui_text_width(context, line, score_style);

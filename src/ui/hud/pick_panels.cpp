@@ -9,6 +9,7 @@
 #include "ui/hud/names.hpp"
 #include "ui/hud/player_cards.hpp"
 #include "ui/hud/style.hpp"
+#include "ui/menu/loadout_page.hpp"
 #include "ui/menu/menu.hpp"
 #include "world/loadout.hpp"
 
@@ -95,16 +96,11 @@ void cursor_move(const Input& input, const Panel& panel) {
 
 /// `no_item` empties the slot.
 void pick_command_send(const UiContext& context, const Panel& panel, int slot, ItemId item) {
-    command_push(
-        context.input, panel.device,
-        Command{.op = CommandOp::equip, .kind = panel.cursor.kind, .slot = slot, .value = item});
-    sound_play(context.sounds, item == no_item ? SoundId::unequip : SoundId::equip);
+    equip_command_send(context, panel.device, panel.cursor.kind, slot, item);
 }
 
-/// Into the first empty slot, or else the last.
 void highlighted_equip(const UiContext& context, const Panel& panel) {
-    int slot = 0;
-    while (slot < panel.slots.count - 1 && panel.slots.ids[slot] != no_item) ++slot;
+    const int slot = loadout_slot_to_fill(context.world.fighters[panel.player], panel.cursor.kind);
     pick_command_send(context, panel, slot, panel.cursor.item);
 }
 

@@ -13,6 +13,8 @@ namespace {
 
 constexpr Vec2 health_bar_size = {80.0f, 12.0f};
 constexpr float health_number_gap = 6.0f;  // px
+constexpr float health_number_right = hud_right - health_bar_size.x - health_number_gap;
+constexpr TextStyle health_style = {.size = 2.0f};
 constexpr std::uint64_t ms_per_second = 1000;
 
 void frame_count(FrameCounter& counter) {
@@ -35,16 +37,20 @@ void line_add(const UiContext& context, Box& column, std::string_view text, floa
 }
 
 void health_add(const UiContext& context, Box& column) {
-    constexpr TextStyle style = {.size = 2.0f};
     const Fighter& fighter = local_fighter(context);
-    const float y = column.y + (ui_line_height(context, style) - health_bar_size.y) * 0.5f;
+    const float y = column.y + (ui_line_height(context, health_style) - health_bar_size.y) * 0.5f;
     const Box bar = {hud_right - health_bar_size.x, std::round(y), health_bar_size.x,
                      health_bar_size.y};
     health_bar_draw(context, fighter, bar, context.ui.bright_color);
-    line_add(context, column, health_text(fighter.health), bar.x - health_number_gap, style);
+    line_add(context, column, health_text(fighter.health), health_number_right, health_style);
 }
 
 }  // namespace
+
+float stats_health_left(const UiContext& context) {
+    const std::string full = health_text(match_round_health(context.world.match));
+    return health_number_right - ui_text_width(context, full, health_style);
+}
 
 void stats_column_draw(const UiContext& context) {
     const Match& match = context.world.match;

@@ -27,8 +27,7 @@ bool occasion_holds(const UiContext& context, TipOccasion occasion) {
 }
 
 bool item_carried(const Fighter& fighter, ItemKind kind, ItemId id) {
-    const ConstItemSlots slots = fighter_items(fighter, kind);
-    return id != no_item && std::ranges::count(slots.ids.first(slots.count), id) > 0;
+    return id != no_item && fighter_slot_find(fighter, kind, id) != no_slot;
 }
 
 int tip_pick(const UiContext& context) {

@@ -53,10 +53,19 @@ int loadout_slot_selected(const UiContext& context, ItemKind kind) {
     return std::min(menu.slot_selection[index_of(kind)], count - 1);
 }
 
-void loadout_equip(const UiContext& context, ItemKind kind, int slot, ItemId item) {
-    command_push(context.input, local_device(context.seats),
+int loadout_slot_to_fill(const Fighter& fighter, ItemKind kind) {
+    const int empty = fighter_slot_find(fighter, kind, no_item);
+    return empty != no_slot ? empty : fighter_items(fighter, kind).count - 1;
+}
+
+void equip_command_send(const UiContext& context, int device, ItemKind kind, int slot, ItemId item) {
+    command_push(context.input, device,
                  Command{.op = CommandOp::equip, .kind = kind, .slot = slot, .value = item});
     sound_play(context.sounds, item == no_item ? SoundId::unequip : SoundId::equip);
+}
+
+void loadout_equip(const UiContext& context, ItemKind kind, int slot, ItemId item) {
+    equip_command_send(context, local_device(context.seats), kind, slot, item);
 }
 
 void loadout_equip_toggle(const UiContext& context) {
@@ -67,11 +76,9 @@ void loadout_equip_toggle(const UiContext& context) {
     const ItemId item = context.menu.grid_selection[index_of(kind)];
     if (const int worn = fighter_slot_find(fighter, kind, item); worn != no_slot) {
         loadout_equip(context, kind, worn, no_item);
-        return;
+    } else {
+        loadout_equip(context, kind, loadout_slot_to_fill(fighter, kind), item);
     }
-    const int empty = fighter_slot_find(fighter, kind, no_item);
-    const int last = fighter_items(fighter, kind).count - 1;
-    loadout_equip(context, kind, empty != no_slot ? empty : last, item);
 }
 
 void loadout_equip_selected(const UiContext& context) {

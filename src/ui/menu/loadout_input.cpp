@@ -120,10 +120,8 @@ void loadout_input_update(const UiContext& context) {
 
 void loadout_empty_slots_select(const UiContext& context) {
     for (const ItemKind kind : item_kinds) {
-        const ConstItemSlots items = own_items(context, kind);
-        const auto slot =
-            static_cast<int>(std::ranges::find(items.ids, no_item) - items.ids.begin());
-        context.menu.slot_selection[index_of(kind)] = slot < items.count ? slot : 0;
+        const int slot = fighter_slot_find(local_fighter(context), kind, no_item);
+        context.menu.slot_selection[index_of(kind)] = slot != no_slot ? slot : 0;
     }
 }
 

@@ -33,11 +33,16 @@ int loadout_slot_selected(const UiContext& context, ItemKind kind);
 
 // Edits.
 
-/// Queues the command, with its sound. `no_item` empties the slot.
+/// The first empty slot of that kind, or else the last.
+int loadout_slot_to_fill(const Fighter& fighter, ItemKind kind);
+
+/// Queues the command on that device, with its sound. `no_item` empties the slot.
+void equip_command_send(const UiContext& context, int device, ItemKind kind, int slot, ItemId item);
+
+/// The same for the local fighter.
 void loadout_equip(const UiContext& context, ItemKind kind, int slot, ItemId item);
 
-/// Takes the selected grid item off if it is equipped, or else puts it into the first empty slot,
-/// or the last slot when none is empty.
+/// Takes the selected grid item off if it is equipped, or else puts it on.
 void loadout_equip_toggle(const UiContext& context);
 
 /// Puts the selected grid item into the selected slot and selects the next empty one, or empties
