@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/game.hpp"
+#include "ui/widgets/draw.hpp"
 #include "world/loadout.hpp"
 
 namespace {
@@ -74,6 +75,22 @@ TEST_F(LoadoutPage, LevelKeysChangeTheSlotUnderThePointerOrElseTheGridItem) {
         rig.frame();
     }
     EXPECT_EQ(sandbox_level(weapon_fist), max_item_level);
+}
+
+TEST_F(LoadoutPage, LevelButtonsChangeWhatTheCardShowsAndStopAtTheEnds) {
+    const Box& panel = menu_layout.info_panel;
+    const auto press = [&](float side) {
+        const float from_middle = ui_text_width(context, "Level 1") / 2.0f + 11.0f;
+        rig.click({box_centre(panel).x + side * from_middle, panel.y + panel.h - 7.0f});
+    };
+    grid_click(weapon_bow);
+    for (const float side : {-1.0f, 1.0f, 1.0f, 1.0f, -1.0f}) press(side);
+    EXPECT_EQ(sandbox_level(weapon_bow), 1);
+
+    rig.click(box_centre(loadout_bar_slot_rect(menu, trinket, 0, 1)));
+    press(1.0f);
+    EXPECT_EQ(fighter.trinket_slot_levels[0], 1);
+    EXPECT_EQ(sandbox_level(weapon_bow), 1);
 }
 
 TEST_F(LoadoutPage, MatchKeepsItsItemsAndSandboxLevelsWaitForTheSandbox) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "hud_fixture.hpp"
+#include "ui/hud/player_cards.hpp"
 #include "world/loadout.hpp"
 
 namespace {
@@ -69,6 +70,18 @@ TEST_F(PickPanels, MouseAndDigitsFillAndEmptySlots) {
     input.mouse_canvas = {55.0f, 225.0f};  // the second slot
     input.right_click = true;
     EXPECT_EQ(frame(keyboard_device), equip(ItemKind::weapon, 1, no_item));
+}
+
+TEST_F(PickPanels, LongNameStaysOnItsPlayersCard) {
+    game.profile.name = std::string(max_name_length, 'W');
+    world.count = device_count;
+    for (int slot = 0; slot < device_count; ++slot) {
+        world.fighters[slot].is_bot = false;
+        game.seats.devices[slot] = slot;
+    }
+    game.seats.local_slot = device_count - 1;
+    player_cards_draw(context);
+    for (const Vertex& vertex : game.renderer.vertices) ASSERT_LE(vertex.position.x, 632.0f);
 }
 
 TEST_F(PickPanels, EveryonesSlotsStayInsideTheirPanel) {

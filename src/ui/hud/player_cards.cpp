@@ -12,7 +12,7 @@
 namespace {
 
 constexpr float health_bar_drop = 2.0f;  // px below the top of the name
-constexpr float min_bar_width = 16.0f;  // px that a long name must leave
+constexpr float min_bar_width = 16.0f;   // px that a long name must leave
 constexpr float item_size = 16.0f;       // px
 constexpr float item_gap = 2.0f;         // px
 constexpr float item_pitch = item_size + item_gap;
@@ -40,7 +40,9 @@ void card_draw(const UiContext& context, int slot, const Box& box) {
     const Fighter& fighter = context.world.fighters[slot];
     const Color color = hud_player_color(context, slot);
     const Box inner = box_inset(box, hud_gap);
-    const std::string name = name_shorten(context.fonts, FontId::small, player_display_name(context, slot), inner.w - hud_gap - min_bar_width);
+    const std::string name =
+        name_shorten(context.fonts, FontId::small, player_display_name(context, slot),
+                     inner.w - hud_gap - min_bar_width);
     framed_box_draw(context.renderer, box, color);
     ui_text_draw(context, name, {inner.x, inner.y}, color);
 

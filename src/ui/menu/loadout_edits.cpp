@@ -58,7 +58,8 @@ int loadout_slot_to_fill(const Fighter& fighter, ItemKind kind) {
     return empty != no_slot ? empty : fighter_items(fighter, kind).count - 1;
 }
 
-void equip_command_send(const UiContext& context, int device, ItemKind kind, int slot, ItemId item) {
+void equip_command_send(const UiContext& context, int device, ItemKind kind, int slot,
+                        ItemId item) {
     command_push(context.input, device,
                  Command{.op = CommandOp::equip, .kind = kind, .slot = slot, .value = item});
     sound_play(context.sounds, item == no_item ? SoundId::unequip : SoundId::equip);
