@@ -45,6 +45,15 @@ protected:
         }
     }
 
+    /// Presses an arrow key until the widget has the focus.
+    bool focus_reach(SDL_Scancode arrow, const void* identity) {
+        for (int press = 0; press < 50 && game.ui.focus.id.address != identity; ++press) {
+            key_tap(arrow);
+            while (game.ui.focus.retry_dirs != 0) frame();
+        }
+        return game.ui.focus.id.address == identity;
+    }
+
     VirtualPad pad_plug() {
         VirtualPad pad = virtual_pad_attach();
         frame();

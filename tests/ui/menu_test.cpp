@@ -1,5 +1,6 @@
 // The menu's frame: opening and closing, the top bar, the loadout tabs' input, and gamepad seats.
 #include "menu_rig.hpp"
+#include "profile/loadouts.hpp"
 #include "sim/match/sandbox.hpp"
 #include "sim/state/hash.hpp"
 #include "ui/menu/loadout_page.hpp"
@@ -92,6 +93,51 @@ TEST_F(MenuFlow, OnlineItNeverEditsTheWorld) {
     click(widget(&menu.forfeit_confirm));
     click(widget(&menu.forfeit_confirm));
     EXPECT_EQ(world.match.phase, MatchPhase::results);
+}
+
+TEST_F(MenuFlow, OnlineNoWidgetOfAnyPageEditsTheWorld) {
+    lobby_enter(lobby_world({{1, "Ann"}, {2, "Bob"}}));
+    const Bytes before = state_write(world);
+    const auto mouse_set = [&](bool pressed) {
+        game.input.left_click = game.input.mouse_latched[index_of(MouseButton::left)] = pressed;
+    };
+    const auto page_draw = [&](MenuTab tab) {
+        menu.open = game.profile.rules_open = true;
+        menu.tab = tab;
+        menu.play_page = PlayPage::single_player;
+        menu_update(game.ui_context);
+        menu_draw(game.ui_context);
+        menu_frame_end(game.ui_context);
+        game.renderer.vertices.clear();
+    };
+    for (const MenuTab tab : menu_tabs(MatchPhase::sandbox)) {
+        for (float offset = 0.0f; offset < 600.0f; offset += 140.0f) {
+            menu.rules_scroll.offset = menu.profile_scroll.offset = offset;
+            page_draw(tab);
+            const FocusList shown = game.ui.focus.lists[game.ui.focus.current_list];
+            for (const FocusEntry& entry : std::span(shown.entries).first(shown.count)) {
+                // The right end is a spinner's plus button.
+                game.input.mouse_canvas = {entry.box.x + entry.box.w - 2.0f, entry.box.y + 2.0f};
+                mouse_set(true);
+                page_draw(tab);
+            }
+            mouse_set(false);
+        }
+        EXPECT_TRUE(state_write(world) == before) << "tab " << index_of(tab);
+    }
+    EXPECT_GT(game.input.device_slots[keyboard_device].command_count, 0);
+}
+
+TEST_F(MenuFlow, ASpectatorHasNoFighterToLoadALoadoutOnto) {
+    World match = online_match(false);
+    match.match.phase = MatchPhase::picks;
+    match.match.pick_now = {true, true};
+    lobby_enter(match);
+    loadout_store(game.profile, world.fighters[0], 0);
+    show(MenuTab::play);
+    const Vec2 chooser = widget(&game.profile.loadout_shown);
+    click({menu_layout.content.x + menu_layout.content.w - menu_gap, chooser.y});
+    EXPECT_FALSE(game.profile.pending_loadout);
 }
 
 TEST_F(MenuFlow, AtTheResultsTheMenuKeyOpensItForASpectator) {

@@ -78,6 +78,11 @@ std::vector<std::string> rules_summary(const Rules& rules) {
     return lines;
 }
 
+void mode_sign_draw(const WidgetContext& context, GameMode mode, Vec2 centre, Color color) {
+    animation_draw(context.sheets[SheetId::modes], context.renderer, mode_name(mode), 0.0f,
+                   {.color = color, .position = centre});
+}
+
 Vec2 rules_card_measure(const Fonts& fonts, const Rules& rules) {
     const std::string longest_title = title_text(GameMode::deathmatch);
     Vec2 size = {title_offset.x + text_measure(fonts, longest_title, FontId::small).x, sign_side};
@@ -91,8 +96,7 @@ float rules_card_draw(const WidgetContext& context, const Rules& rules, Vec2 pos
                       float alpha) {
     const Color bright = color_scale_alpha(context.ui.bright_color, alpha);
     const Color dim = color_scale_alpha(context.ui.dim_color, alpha);
-    animation_draw(context.sheets[SheetId::modes], context.renderer, mode_name(rules.mode), 0.0f,
-                   {.color = bright, .position = position + Vec2{sign_side, sign_side} * 0.5f});
+    mode_sign_draw(context, rules.mode, position + Vec2{sign_side, sign_side} * 0.5f, bright);
     ui_text_draw(context, title_text(rules.mode),
                  {position.x + title_offset.x, std::round(position.y + title_offset.y)}, bright);
 

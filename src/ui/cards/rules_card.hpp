@@ -20,6 +20,8 @@ std::string pick_rule_phrase(const PickRule& rule, std::string_view noun);
 /// The lines of the card, below its title.
 std::vector<std::string> rules_summary(const Rules& rules);
 
+void mode_sign_draw(const WidgetContext& context, GameMode mode, Vec2 centre, Color color);
+
 Vec2 rules_card_measure(const Fonts& fonts, const Rules& rules);
 
 /// Draws no frame. Gives the height drawn.

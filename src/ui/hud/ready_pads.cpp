@@ -7,6 +7,7 @@
 #include "base/text.hpp"
 #include "online/session.hpp"
 #include "sim/match/pads.hpp"
+#include "ui/cards/rules_card.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/hud/style.hpp"
 
@@ -55,8 +56,7 @@ Box sign_draw(const UiContext& context, const Fighter& owner, Color color) {
     const Vec2 icon = {std::round(box_centre(owner).x) - std::round(mark_width * 0.5f),
                        std::round(head_top - sign_lift + bob)};
 
-    animation_draw(context.sheets[SheetId::modes], context.renderer, "Deathmatch", 0.0f,
-                   {.color = color, .position = icon});
+    mode_sign_draw(context, GameMode::deathmatch, icon, color);
     ui_text_draw(context, "!", icon + Vec2{sign_icon_half, -sign_icon_half}, color, mark_style);
     return {icon.x - sign_icon_half, icon.y - sign_icon_half, 2.0f * sign_icon_half + mark_width,
             2.0f * sign_icon_half};

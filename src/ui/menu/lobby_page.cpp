@@ -11,6 +11,7 @@
 #include "online/services.hpp"
 #include "present/player_colors.hpp"
 #include "present/sheets/fashion.hpp"
+#include "ui/cards/rules_card.hpp"
 #include "ui/menu/form.hpp"
 #include "ui/menu/invite_link.hpp"
 #include "ui/menu/lobby_browser.hpp"
@@ -29,6 +30,7 @@ constexpr float name_gap = 16.0f;            // px after a player's name
 constexpr float figure_width = 16.0f;        // px
 constexpr float game_button_height = 24.0f;  // px
 constexpr float game_row_height = 28.0f;     // px
+constexpr float mode_sign_room = 28.0f;      // px at the right of a game's button
 
 /// The place of one of `count` equal buttons that share a row.
 Box row_share(const Box& row, int index, int count) {
@@ -41,6 +43,11 @@ float text_middle(const UiContext& context, float top, float height) {
     return std::round(top + (height - ui_line_height(context)) * 0.5f);
 }
 
+/// For the screen and the clipboard alike, so that a server can hide nothing in what is pasted.
+std::string shown_code(const Net& net) {
+    return text_sanitize(net.lobby_code, lobby_code_length);
+}
+
 void copy_button(const UiContext& context, CopyButton which, std::string_view caption,
                  const Box& box) {
     const Net& net = context.online.net;
@@ -50,9 +57,9 @@ void copy_button(const UiContext& context, CopyButton which, std::string_view ca
     if (!button(context, copied ? "Copied!" : caption, box, {&feedback, static_cast<int>(which)})) {
         return;
     }
-    const std::string text = which == CopyButton::code
-                                 ? net.lobby_code
-                                 : invite_link(net.server_url, net.lobby_code, net.lobby_password);
+    const std::string code = shown_code(net);
+    const std::string text =
+        which == CopyButton::code ? code : invite_link(net.server_url, code, net.lobby_password);
     feedback = {which, SDL_SetClipboardText(text.c_str()) ? now + copy_feedback_ms : 0};
 }
 
@@ -79,7 +86,7 @@ void queue_buttons(const UiContext& context, const Box& row) {
 /// The code, and beside it whatever went wrong: the end of the list would be out of view.
 void code_line_draw(const UiContext& context, const Box& row) {
     const Net& net = context.online.net;
-    const std::string code = "Code " + text_sanitize(net.lobby_code, lobby_code_length);
+    const std::string code = "Code " + shown_code(net);
     ui_text_draw(context, code, box_corner(row), context.ui.dim_color);
 
     const float used = ui_text_width(context, code) + name_gap;
@@ -168,11 +175,9 @@ void game_row(const Form& form, const RoomInfo& room) {
 
     const float right = box.x + box.w;
     game_names_draw(context, room, {box.x + menu_gap, text_middle(context, box.y, box.h)},
-                    right - game_row_height);
-    animation_draw(
-        context.sheets[SheetId::modes], context.renderer,
-        room.game_mode == GameMode::race ? "Race" : "Deathmatch", 0.0f,
-        {.color = context.ui.bright_color, .position = {right - box.h * 0.5f, box_centre(box).y}});
+                    right - mode_sign_room);
+    mode_sign_draw(context, room.game_mode, {right - box.h * 0.5f, box_centre(box).y},
+                   context.ui.bright_color);
 }
 
 void games_section(const Form& form) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/text.hpp"
+#include "online/members.hpp"
 #include "profile/loadouts.hpp"
 #include "ui/cards/item_slot.hpp"
 #include "ui/menu/form.hpp"
@@ -18,6 +19,7 @@ constexpr float first_line_y = 26.0f;  // px from the block's top to the middle 
 bool loading_allowed(const UiContext& context) {
     const Match& match = context.world.match;
     if (match.phase == MatchPhase::sandbox) return true;
+    if (local_spectating(context.online)) return false;
     return (kind_editable(match, ItemKind::weapon) || kind_editable(match, ItemKind::trinket)) &&
            !match.readied[context.seats.local_slot];
 }
