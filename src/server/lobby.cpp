@@ -141,6 +141,7 @@ void lobby_refresh_member(Lobby& lobby, const Member& member) {
     Viewer* viewer = rooms_find(lobby.rooms, member.id).viewer;
     if (!viewer) return;
     viewer->state_wanted = true;
+    viewer->events_wanted = true;
     member.connection->send(rooms_table(lobby.rooms));
 }
 

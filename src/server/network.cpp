@@ -71,8 +71,10 @@ private:
             send(SignalMessage{IceCandidate{std::move(candidate), std::move(mid)}});
         };
         callbacks.on_channel = [this](DataChannel channel) { channel_accept(std::move(channel)); };
-        peer_ =
-            PeerConnection(loop_, {.loopback_only = socket_.is_loopback()}, std::move(callbacks));
+        const PeerConfig config{.loopback_only = socket_.is_loopback(),
+                                .port_min = first_peer_port,
+                                .port_max = last_peer_port};
+        peer_ = PeerConnection(loop_, config, std::move(callbacks));
     }
 
     void channel_accept(DataChannel channel) {
@@ -85,9 +87,7 @@ private:
         };
 
         if (channel.label() == game_channel_label && !game_channel_) {
-            callbacks.on_closed = [this] {
-                if (!keep_to_socket_) server_link_lost(*client_);
-            };
+            callbacks.on_closed = [this] { server_link_lost(*client_); };
             game_channel_ = std::move(channel);
             game_channel_.callbacks_set(std::move(callbacks));
         } else if (channel.label() == inputs_channel_label && !inputs_channel_) {

@@ -2,10 +2,15 @@
 // and the 60 Hz timer, all on one event loop.
 #pragma once
 
+#include <cstdint>
 #include <random>
 
 #include "server/server.hpp"
 #include "transport/web_socket.hpp"
+
+/// The UDP ports of the peer links: one for each client, in a range that a firewall can open.
+constexpr std::uint16_t first_peer_port = 8444;
+constexpr std::uint16_t last_peer_port = first_peer_port + max_clients - 1;
 
 /// Serves for as long as it lives and the loop runs. Make and destroy it on the loop's thread.
 class NetworkServer {

@@ -1,6 +1,7 @@
 #include "server/room.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "sim/match/appearance.hpp"
 #include "sim/state/hash.hpp"
@@ -76,13 +77,16 @@ void inputs_confirm(const Room& room, const TickInputs& inputs) {
     }
 }
 
-/// With all the events, as the client drops a room's events when it loads a higher room.
+/// The events can be ten times the size of the state. Repeating them to a client that has fallen
+/// behind on a slow line would keep it behind for good.
 void state_send(const Room& room, Viewer& viewer) {
     Connection& connection = *viewer.member->connection;
     connection.send(
         StatePacket{.room = room.id, .tick = room.tick, .image = state_write(room.world)});
-    for (std::size_t sequence = 0; sequence < room.events.size(); ++sequence) {
-        connection.send(event_packet(room, sequence));
+    if (std::exchange(viewer.events_wanted, false)) {
+        for (std::size_t sequence = 0; sequence < room.events.size(); ++sequence) {
+            connection.send(event_packet(room, sequence));
+        }
     }
     viewer.has_state = true;
     viewer.state_wanted = false;
@@ -112,8 +116,10 @@ void room_receive(const Room& room, Viewer& viewer, const InputsPacket& packet) 
     if (here) input_buffer_add(viewer.inputs, packet, room.tick);
 
     // Shortly after a state, packets that were sent before it say nothing about the client.
-    const bool lost = !here || packet.ack < room.tick - max_ticks_behind;
-    if (lost && room.tick >= viewer.next_state_tick) viewer.state_wanted = true;
+    if (room.tick < viewer.next_state_tick) return;
+    if (!here || packet.ack < room.tick - max_ticks_behind) viewer.state_wanted = true;
+    // A client drops a room's events when it loads a higher room.
+    if (!here) viewer.events_wanted = true;
 }
 
 void room_tick(Room& room) {

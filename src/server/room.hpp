@@ -17,7 +17,8 @@ constexpr int max_ticks_behind = ticks_per_second;
 
 /// Once a room has had this many events it numbers them from 0 again, and each new one replaces one
 /// long past in the clients. Otherwise a busy sandbox would outgrow the 16 bits that count them,
-/// and every entry would take longer than the last.
+/// and every entry would take longer than the last. From then on a client cannot tell that an event
+/// is missing, so an event must never be overtaken by the inputs of its tick.
 constexpr std::size_t event_numbers = 1024;
 
 /// A client in a lobby.
@@ -36,6 +37,7 @@ struct Viewer {
     bool has_state = false;    ///< until then it is sent nothing of this room
     bool state_wanted = true;  ///< it gets one after the first tick from `next_state_tick` on
     int next_state_tick = 0;
+    bool events_wanted = true;  ///< it may lack some, so all of them follow the next state
 };
 
 struct Room {

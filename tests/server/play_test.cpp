@@ -24,7 +24,10 @@ public:
             down_.emplace_back(now_ + delay_, SocketText{std::move(text)});
         }
         for (Bytes& bytes : std::exchange(raw_.mail->packets, {})) {
-            down_.emplace_back(now_ + delay_, SocketPacket{std::move(bytes)});
+            line_free_at_ = std::max<double>(line_free_at_, now_) +
+                            static_cast<double>(bytes.size()) / bytes_per_tick;
+            down_.emplace_back(static_cast<int>(line_free_at_) + delay_,
+                               SocketPacket{std::move(bytes)});
         }
     }
 
@@ -65,8 +68,11 @@ public:
         if (kind != ChannelKind::peer_text) socket_send_binary(bytes);
     }
 
+    double bytes_per_tick = 1e9;  ///< towards the client
+
 private:
     RawClient raw_;
+    double line_free_at_ = 0.0;
     const int& now_;
     int delay_;
     bool channels_;
@@ -239,7 +245,11 @@ TEST_F(Play, AClientThatLostTheThreadGetsAFreshState) {
         [&] {  // It freezes for five seconds.
             for (int tick = 0; tick < 5 * ticks_per_second; ++tick) wait();
         },
-        [&] { link(player).peer_break(); },
+        [&] {  // Its link breaks with an event on the way.
+            lobby().rooms.sandbox.upcoming.push_back({.kind = SetupEventKind::pad_close});
+            run(2);
+            link(player).peer_break();
+        },
     };
     for (const auto& mishap : mishaps) {
         run(2 * ticks_per_second);
@@ -273,6 +283,19 @@ TEST_F(Play, ASandboxOutlivesItsEventNumbers) {
         EXPECT_LT(player.session.rollback.event_count, event_numbers + 8);
         EXPECT_GT(player.session.rollback.confirmed_tick, lobby().rooms.sandbox.tick - 10);
     }
+}
+
+TEST_F(Play, ASlowLineCatchesUpWithAnOldSandbox) {
+    ASSERT_TRUE(meet({&connect()}));
+    lobby().rooms.sandbox.upcoming.resize(event_numbers - 10, {.kind = SetupEventKind::pad_close});
+    run(1);
+
+    Player& latecomer = connect();
+    link(latecomer).bytes_per_tick = 2e6 / 8 / ticks_per_second;  // 2 Mbit/s
+    lobby_join(latecomer.net, latecomer.profile, lobby().code, "");
+    run(8 * ticks_per_second);
+    EXPECT_GT(latecomer.session.rollback.confirmed_tick, lobby().rooms.sandbox.tick - 10);
+    EXPECT_EQ(differed, 0);
 }
 
 }  // namespace

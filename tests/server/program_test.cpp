@@ -12,6 +12,7 @@
 #include "support/party.hpp"
 #include "support/server_process.hpp"
 #include "transport/peer_connection.hpp"
+#include "transport/webrtc/sdp.hpp"
 
 namespace {
 
@@ -92,6 +93,33 @@ TEST(ServerProgram, PlaysWithAndWithoutChannelsUntilSigtermEndsIt) {
 
     EXPECT_EQ(server.end(SIGTERM), 0);
     EXPECT_TRUE(party.until([&] { return linked.net.state == NetState::idle; }));
+}
+
+TEST(ServerProgram, APeerLinkTakesOneOfTheDocumentedPorts) {
+    const ServerProcess server;
+    const std::unique_ptr<NetLink> link = net_link_create();
+    link->socket_open(server.url());
+    LobbyParser parser;
+    std::optional<SdpCandidate> offered;
+    Party party{.wait = tick_wait};
+    ASSERT_TRUE(party.until([&] { return link->socket_is_open(); }));
+    link->socket_send_text(lobby_request_write(CreateRequest{}));
+    link->peer_open();
+    ASSERT_TRUE(party.until([&] {
+        for (const LinkEvent& event : link->events_take()) {
+            if (const auto* signal = std::get_if<SignalMessage>(&event)) {
+                link->socket_send_text(lobby_request_write(*signal));
+            } else if (const auto* message = std::get_if<SocketText>(&event)) {
+                const LobbyReply reply = parser.reply_read(message->text).value();
+                const auto* answer = std::get_if<SignalMessage>(&reply);
+                const auto* ice = answer ? std::get_if<IceCandidate>(&answer->payload) : nullptr;
+                if (ice) offered = candidate_parse(ice->candidate);
+            }
+        }
+        return offered.has_value();
+    }));
+    EXPECT_GE(offered->port, 8444);
+    EXPECT_LE(offered->port, 8699);
 }
 
 TEST(ServerNetwork, PlayGoesOnAfterAStateTooLargeForAChannelAndAfterALinkBreaks) {
