@@ -43,6 +43,24 @@ TEST_F(MenuFlow, OpensForALonePickerAndClosesWhenTheyAreReady) {
     EXPECT_FALSE(menu.open);
 }
 
+TEST_F(MenuFlow, ABindingCaptureEndsWhenThePicksCloseTheMenu) {
+    match_setup(world);
+    frame();
+    show(MenuTab::settings);
+    const InputCode& jump = game.input.bindings[index_of(Action::jump)].key_code;
+    const InputCode before = jump;
+    scroll_to(menu.settings_scroll, &jump);
+    click(widget(&jump));
+    frame();
+    ASSERT_EQ(game.input.rebind_action, Action::jump);
+
+    world.match.phase = MatchPhase::fight;
+    frame();
+    ASSERT_FALSE(menu.open);
+    key_tap(SDL_SCANCODE_D);
+    EXPECT_EQ(jump, before);
+}
+
 TEST_F(MenuFlow, TabsAndButtonsFillTheTopBar) {
     for (const MatchPhase phase : {MatchPhase::sandbox, MatchPhase::picks, MatchPhase::fight}) {
         world.match.phase = phase;

@@ -70,6 +70,12 @@ void menu_toggle(const UiContext& context) {
     }
 }
 
+/// Once its page is out of sight, a capture would rebind the next press unnoticed.
+void hidden_capture_cancel(const UiContext& context) {
+    const Menu& menu = context.menu;
+    if (!menu.open || menu.tab != MenuTab::settings) context.input.rebind_action.reset();
+}
+
 /// A text that must not stay empty gets its default back once the player has left its field.
 void blank_restore(const UiContext& context, std::string& text, std::string_view fallback) {
     if (!text.empty() || text_field_active(context.ui, text)) return;
@@ -116,6 +122,7 @@ void menu_frame_end(const UiContext& context) {
     Menu& menu = context.menu;
     if (std::exchange(menu.sandbox_return_request, false)) sandbox_return(context.world);
     if (std::exchange(menu.pads_claim_request, false)) rules_pads_claim(context);
+    hidden_capture_cancel(context);
     blank_restore(context, context.profile.name, default_player_name);
     blank_restore(context, context.profile.server_url, default_server_url);
 }
