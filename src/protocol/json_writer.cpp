@@ -18,32 +18,32 @@ std::string json_quote(std::string_view text) {
     return quoted + '"';
 }
 
-JsonObject& JsonObject::text(std::string_view key, std::string_view value) {
+JsonWriter& JsonWriter::text(std::string_view key, std::string_view value) {
     return member(key, json_quote(value));
 }
 
-JsonObject& JsonObject::integer(std::string_view key, int value) {
+JsonWriter& JsonWriter::integer(std::string_view key, int value) {
     return member(key, std::to_string(value));
 }
 
-JsonObject& JsonObject::boolean(std::string_view key, bool value) {
+JsonWriter& JsonWriter::boolean(std::string_view key, bool value) {
     return member(key, value ? "true" : "false");
 }
 
-JsonObject& JsonObject::object(std::string_view key, const JsonObject& value) {
+JsonWriter& JsonWriter::object(std::string_view key, const JsonWriter& value) {
     return member(key, value.json());
 }
 
-JsonObject& JsonObject::objects(std::string_view key, const std::vector<JsonObject>& values) {
+JsonWriter& JsonWriter::objects(std::string_view key, const std::vector<JsonWriter>& values) {
     std::string elements;
-    for (const JsonObject& value : values) {
+    for (const JsonWriter& value : values) {
         if (!elements.empty()) elements += ',';
         elements += value.json();
     }
     return member(key, '[' + elements + ']');
 }
 
-JsonObject& JsonObject::member(std::string_view key, std::string_view json) {
+JsonWriter& JsonWriter::member(std::string_view key, std::string_view json) {
     if (!members_.empty()) members_ += ',';
     members_ += json_quote(key) + ':';
     members_ += json;

@@ -8,18 +8,18 @@
 /// The text as a string literal. Bytes from 127 up are copied, so UTF-8 passes through.
 std::string json_quote(std::string_view text);
 
-class JsonObject {
+class JsonWriter {
 public:
-    JsonObject& text(std::string_view key, std::string_view value);
-    JsonObject& integer(std::string_view key, int value);
-    JsonObject& boolean(std::string_view key, bool value);
-    JsonObject& object(std::string_view key, const JsonObject& value);
-    JsonObject& objects(std::string_view key, const std::vector<JsonObject>& values);
+    JsonWriter& text(std::string_view key, std::string_view value);
+    JsonWriter& integer(std::string_view key, int value);
+    JsonWriter& boolean(std::string_view key, bool value);
+    JsonWriter& object(std::string_view key, const JsonWriter& value);
+    JsonWriter& objects(std::string_view key, const std::vector<JsonWriter>& values);
 
     std::string json() const { return '{' + members_ + '}'; }
 
 private:
-    JsonObject& member(std::string_view key, std::string_view json);
+    JsonWriter& member(std::string_view key, std::string_view json);
 
     std::string members_;
 };

@@ -5,29 +5,29 @@
 
 namespace {
 
-JsonObject message(std::string_view type) {
-    return JsonObject().text("type", type);
+JsonWriter message(std::string_view type) {
+    return JsonWriter().text("type", type);
 }
 
-JsonObject with_host(JsonObject object, std::optional<int> host) {
+JsonWriter with_host(JsonWriter object, std::optional<int> host) {
     if (host) object.integer("host", *host);
     return object;
 }
 
-JsonObject to_json(const SessionDescription& description) {
-    return JsonObject().text("sdp", description.sdp).text("kind", description.kind);
+JsonWriter to_json(const SessionDescription& description) {
+    return JsonWriter().text("sdp", description.sdp).text("kind", description.kind);
 }
 
-JsonObject to_json(const IceCandidate& candidate) {
-    return JsonObject().text("candidate", candidate.candidate).text("mid", candidate.mid);
+JsonWriter to_json(const IceCandidate& candidate) {
+    return JsonWriter().text("candidate", candidate.candidate).text("mid", candidate.mid);
 }
 
-JsonObject to_json(const SignalMessage& signal) {
+JsonWriter to_json(const SignalMessage& signal) {
     const auto payload_json = [](const auto& payload) { return to_json(payload); };
     return message("signal").object("payload", std::visit(payload_json, signal.payload));
 }
 
-JsonObject to_json(const CreateRequest& request) {
+JsonWriter to_json(const CreateRequest& request) {
     return message("create")
         .text("name", request.name)
         .text("lobby", request.lobby)
@@ -36,7 +36,7 @@ JsonObject to_json(const CreateRequest& request) {
         .integer("version", request.version);
 }
 
-JsonObject to_json(const JoinRequest& request) {
+JsonWriter to_json(const JoinRequest& request) {
     return message("join")
         .text("code", request.code)
         .text("password", request.password)
@@ -44,30 +44,30 @@ JsonObject to_json(const JoinRequest& request) {
         .integer("version", request.version);
 }
 
-JsonObject to_json(const ListRequest& request) {
+JsonWriter to_json(const ListRequest& request) {
     return message("list").integer("version", request.version);
 }
 
-JsonObject to_json(const LeaveRequest&) {
+JsonWriter to_json(const LeaveRequest&) {
     return message("leave");
 }
 
-JsonObject to_json(const KickRequest& request) {
+JsonWriter to_json(const KickRequest& request) {
     return message("kick").integer("id", request.id).text("reason", request.reason);
 }
 
-JsonObject to_json(const HostRequest& request) {
+JsonWriter to_json(const HostRequest& request) {
     return message("host").integer("id", request.id);
 }
 
-JsonObject to_json(const PingRequest&) {
+JsonWriter to_json(const PingRequest&) {
     return message("ping");
 }
 
-JsonObject to_json(const WelcomeReply& reply) {
-    std::vector<JsonObject> members;
+JsonWriter to_json(const WelcomeReply& reply) {
+    std::vector<JsonWriter> members;
     for (const MemberEntry& member : reply.members) {
-        members.push_back(JsonObject().integer("id", member.id).text("name", member.name));
+        members.push_back(JsonWriter().integer("id", member.id).text("name", member.name));
     }
     return message("welcome")
         .integer("id", reply.id)
@@ -77,44 +77,44 @@ JsonObject to_json(const WelcomeReply& reply) {
         .objects("members", members);
 }
 
-JsonObject to_json(const LobbyInfo& lobby) {
-    std::vector<JsonObject> players;
+JsonWriter to_json(const LobbyInfo& lobby) {
+    std::vector<JsonWriter> players;
     for (const LobbyPlayer& player : lobby.players) {
         players.push_back(
-            JsonObject().integer("color", player.color).integer("fashion", player.fashion));
+            JsonWriter().integer("color", player.color).integer("fashion", player.fashion));
     }
-    return JsonObject()
+    return JsonWriter()
         .text("code", lobby.code)
         .text("name", lobby.name)
         .boolean("locked", lobby.locked)
         .objects("players", players);
 }
 
-JsonObject to_json(const LobbiesReply& reply) {
-    std::vector<JsonObject> lobbies;
+JsonWriter to_json(const LobbiesReply& reply) {
+    std::vector<JsonWriter> lobbies;
     for (const LobbyInfo& lobby : reply.lobbies) lobbies.push_back(to_json(lobby));
     return message("lobbies").objects("lobbies", lobbies);
 }
 
-JsonObject to_json(const MemberJoinReply& reply) {
+JsonWriter to_json(const MemberJoinReply& reply) {
     return message("member_join").integer("id", reply.member.id).text("name", reply.member.name);
 }
 
-JsonObject to_json(const MemberLeaveReply& reply) {
+JsonWriter to_json(const MemberLeaveReply& reply) {
     return with_host(
         message("member_leave").integer("id", reply.id).boolean("kicked", reply.kicked),
         reply.host);
 }
 
-JsonObject to_json(const HostChangeReply& reply) {
+JsonWriter to_json(const HostChangeReply& reply) {
     return with_host(message("host_change"), reply.host);
 }
 
-JsonObject to_json(const KickedReply& reply) {
+JsonWriter to_json(const KickedReply& reply) {
     return message("kicked").text("reason", reply.reason);
 }
 
-JsonObject to_json(const ErrorReply& reply) {
+JsonWriter to_json(const ErrorReply& reply) {
     return message("error").text("message", reply.message);
 }
 
