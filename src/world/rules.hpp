@@ -51,7 +51,6 @@ constexpr Range<int> rule_timing_range = {0, static_cast<int>(PickTiming::period
 constexpr Range<float> rule_health_range = {10.0f, 10000.0f};
 constexpr Range<float> rule_health_multiplier_range = {1.0f, 5.0f};
 constexpr Range<int> rule_best_of_range = {1, 9};  // odd numbers only
-constexpr Range<int> rule_mode_range = {0, static_cast<int>(GameMode::race)};
 constexpr Range<int> rule_players_range = {2, 8};
 constexpr Range<int> rule_timer_range = {0, 10};
 
