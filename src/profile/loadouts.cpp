@@ -80,7 +80,9 @@ Commands commands_needed(const Loadout& loadout, const Fighter& fighter, const M
 void hotkey_take(Profile& profile, Input& input, const Match& match, const Seats& seats) {
     const int index = std::exchange(input.digit_loadout, no_slot);
     const bool done_picking = match.phase == MatchPhase::picks && match.readied[seats.local_slot];
-    if (index != no_slot && !input.typing && !done_picking) loadout_select(profile, match, index);
+    const bool spectating = local_device(seats) == no_device;
+    if (index == no_slot || input.typing || done_picking || spectating) return;
+    loadout_select(profile, match, index);
 }
 
 }  // namespace

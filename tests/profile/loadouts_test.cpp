@@ -62,6 +62,14 @@ TEST(Loadouts, TheHotkeyDoesNothingWhenEmptyTypingOrReady) {
     EXPECT_EQ(press_hotkey(ready), 0);
 }
 
+TEST(Loadouts, ASpectatorsHotkeyIsNotKeptForLater) {
+    ProfileRig game(big_loadout);
+    match_setup(game.world);
+    game.input.digit_loadout = 3;
+    loadout_equip(game.profile, game.input, game.world, seats_for_one_player(no_slot));
+    EXPECT_FALSE(game.profile.pending_loadout);
+}
+
 TEST(Loadouts, OneThatTheWorldRefusesIsGivenUp) {
     ProfileRig game(big_loadout);
     loadout_select(game.profile, game.world.match, 3);
