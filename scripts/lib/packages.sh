@@ -1,10 +1,12 @@
 # The Debian packages that each job needs, and how they are installed. Sourced, not run.
 
-build_packages=(
-    g++ cmake ninja-build pkg-config
-    libgl-dev libgl1-mesa-dri libstb-dev libsimdjson-dev
+# The server needs only these; every other job needs them too.
+server_packages=(
+    g++ cmake ninja-build pkg-config libsimdjson-dev
     libsoup-3.0-dev glib-networking ca-certificates libnice-dev libssl-dev libusrsctp-dev
 )
+
+game_packages=(libgl-dev libgl1-mesa-dri libstb-dev)
 
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libegl1 xvfb xauth xdotool openssl)
 
@@ -45,13 +47,14 @@ packages_install() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# Away from Debian nothing is installed: this names what the user has to get.
+# Away from Debian nothing is installed: this names what the user has to get. The arguments are
+# the libraries that are needed beyond the server's, by their pkg-config names.
 prerequisites_check() {
     local tool library missing=()
     for tool in c++ cmake ninja pkg-config; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
-    for library in 'sdl3 >= 3.2' gl stb simdjson libsoup-3.0 nice openssl usrsctp "$@"; do
+    for library in simdjson libsoup-3.0 nice openssl usrsctp "$@"; do
         pkg-config --exists "$library" 2>/dev/null || missing+=("$library")
     done
     ((${#missing[@]} > 0)) || return 0

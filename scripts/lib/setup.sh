@@ -6,12 +6,22 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$root/scripts/lib/packages.sh"
 source "$root/scripts/lib/sdl3.sh"
 
-setup_for_build() {
+game_libraries=('sdl3 >= 3.2' gl stb)
+
+setup_for_server() {
     if on_debian; then
-        packages_install "${build_packages[@]}"
-        sdl_provide
+        packages_install "${server_packages[@]}"
     else
         prerequisites_check
+    fi
+}
+
+setup_for_build() {
+    if on_debian; then
+        packages_install "${server_packages[@]}" "${game_packages[@]}"
+        sdl_provide
+    else
+        prerequisites_check "${game_libraries[@]}"
     fi
 }
 
@@ -30,25 +40,37 @@ interop_peer_provide() {
 }
 
 setup_for_tests() {
-    setup_for_build
     if on_debian; then
+        setup_for_build
         packages_install "${test_packages[@]}"
     else
-        prerequisites_check gtest gmock benchmark
+        prerequisites_check "${game_libraries[@]}" gtest gmock benchmark
     fi
+}
+
+# configured PRESET OPTION: whether that build is ready to run, with that CMake option on.
+configured() {
+    local folder=$root/build/$1
+    [[ -f $folder/build.ninja ]] && grep -qs "^$2:BOOL=ON$" "$folder/CMakeCache.txt"
 }
 
 # build PRESET [TARGET...]: configures on first use; with no target, builds everything.
 build() {
     local preset=$1
     shift
-    [[ -f $root/build/$preset/build.ninja ]] || cmake -S "$root" --preset "$preset" >&2
+    configured "$preset" KERFUFFLE_GAME || cmake -S "$root" --preset "$preset" >&2
     cmake --build "$root/build/$preset" --target "${@:-all}" >&2
 }
 
 # Tests are left out of a build that was configured before their libraries were installed.
 build_with_tests() {
-    grep -qsx 'KERFUFFLE_TESTS:BOOL=ON' "$root/build/$1/CMakeCache.txt" ||
-        cmake -S "$root" --preset "$1" -DKERFUFFLE_TESTS=ON >&2
+    configured "$1" KERFUFFLE_TESTS || cmake -S "$root" --preset "$1" -DKERFUFFLE_TESTS=ON >&2
     build "$@"
+}
+
+# The game is left out until something asks for it, so a machine that only serves needs no SDL.
+build_server() {
+    [[ -f $root/build/release/build.ninja ]] ||
+        cmake -S "$root" --preset release -DKERFUFFLE_GAME=OFF -DKERFUFFLE_TESTS=OFF >&2
+    cmake --build "$root/build/release" --target kerfuffle-server >&2
 }
