@@ -47,6 +47,13 @@ packages_install() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+library_present() {
+    if [[ $1 == stb ]]; then # only headers, of which pkg-config may know nothing
+        [[ -f /usr/include/stb/stb_vorbis.h || -f /usr/include/stb_vorbis.h ]] && return 0
+    fi
+    pkg-config --exists "$1" 2>/dev/null
+}
+
 # Away from Debian nothing is installed: this names what the user has to get. The arguments are
 # the libraries that are needed beyond the server's, by their pkg-config names.
 prerequisites_check() {
@@ -55,7 +62,7 @@ prerequisites_check() {
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     for library in simdjson libsoup-3.0 nice openssl usrsctp "$@"; do
-        pkg-config --exists "$library" 2>/dev/null || missing+=("$library")
+        library_present "$library" || missing+=("$library")
     done
     ((${#missing[@]} > 0)) || return 0
 
