@@ -160,12 +160,12 @@ TEST(Pads, AGroupIsDueAfterASecondOfEveryoneReady) {
     hold(world.fighters[1], {Action::right, Action::ready});
     tick(world, 5);
     EXPECT_EQ(world.fighters[1].vx, 0.0f);
-    EXPECT_EQ(pad_members(world, 1).size, 1);
+    EXPECT_FALSE(pad_full(world, 1));
     EXPECT_FALSE(pad_ready(world, 1));
 
     step_onto_pad(world, 0, 1);
     press(world, world.fighters[0], Action::ready);
-    EXPECT_EQ(pad_members(world, 1).size, 2);
+    EXPECT_TRUE(pad_full(world, 1));
     tick(world, 59);
     EXPECT_EQ(pad_due(world), no_slot);
     tick(world);

@@ -94,6 +94,10 @@ bool pad_ready(const World& world, int pad) {
     return group.size == rules.players || (group.size < rules.players && rules.bot_fill);
 }
 
+bool pad_full(const World& world, int pad) {
+    return pad_members(world, pad).size >= world.match.pads[pad].rules.players;
+}
+
 int pad_due(const World& world) {
     for (int pad = 0; pad < world.count; ++pad) {
         if (pad_ready(world, pad) && world.match.pads[pad].ready_ticks >= pad_due_ticks) return pad;

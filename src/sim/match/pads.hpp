@@ -34,5 +34,8 @@ PadGroup pad_members(const World& world, int pad);
 /// Whether everyone in the group is ready and, counting bots, they are as many as the rules ask.
 bool pad_ready(const World& world, int pad);
 
+/// Whether the group has as many members as the rules ask, or more.
+bool pad_full(const World& world, int pad);
+
 /// The first pad that has been ready for a second, or `no_slot`.
 int pad_due(const World& world);
