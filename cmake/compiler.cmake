@@ -7,6 +7,11 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 # Tables name only the fields that a row sets, which -Wextra would otherwise report.
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
 
+# GCC 12 sees overlapping copies in `"text" + std::string` where there are none (its bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-restrict)
+endif()
+
 # A fused multiply-add rounds once instead of twice, and peers would drift apart.
 add_compile_options(-ffp-contract=off)
 
