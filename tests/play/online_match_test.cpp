@@ -35,15 +35,12 @@ void say(Player& player, const std::string& text) {
     player.enter(text);
 }
 
-/// A pad opens on the nearest level floor, so from the right wall it opens under the second
-/// member's place.
-void meet_on_the_floor(Player& host, Player& guest) {
-    constexpr Box right_of_guest = {440.0f, 200.0f, 200.0f, 80.0f};
-    guest.hold("s");
+/// The pad will open there, and the wall stops a guest on it however late the key is let go.
+void run_to_the_right_wall(Player& host, Player& guest) {
+    constexpr Box name_at_the_wall = {570.0f, 200.0f, 70.0f, 40.0f};
     host.hold("d");
-    guest.wait_for("Ann", right_of_guest);
+    guest.wait_for("Ann", name_at_the_wall);
     host.release("d");
-    guest.release("s");
 }
 
 void match_host(Player& host) {
@@ -87,11 +84,13 @@ TEST(OnlineMatch, TwoPlayToTheResultsOverABadLinkAndAThirdWatches) {
     say(ben, "Gladly!");
     ann.wait_for("Ben: Gladly!");
 
-    meet_on_the_floor(ann, ben);
+    run_to_the_right_wall(ann, ben);
     match_host(ann);
+    ben.hold("d");
+    ben.wait_for("R: Ready");
+    ben.release("d");
 
     // Keys are held until the other side has seen them: a tap of one tick may be lost on this link.
-    ben.wait_for("R: Ready");
     ben.hold("r");
     ann.wait_for("1/2 Ready");
     ben.release("r");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     /// The middle of each place where the text stands, in any font and colour, from the top down.
     /// Part of a word counts. The crosshair may hide up to half of the text; nothing else may.
     std::vector<Point> find(const Picture& picture, std::string_view text) const;
+
+    /// The capital or digit that follows the text, in the small font.
+    std::optional<char> letter_after(const Picture& picture, const std::string& text) const;
 
 private:
     Atlas atlas_;

@@ -92,9 +92,7 @@ void Player::wait_for_frame() {
 std::string Player::read_after(const std::string& text, std::size_t length) {
     std::string word;
     wait_until(name_ + " to read what follows " + in_quotes(text), [&] {
-        for (const char next : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
-            if (word.size() < length && sees(text + word + next)) word += next;
-        }
+        if (const auto next = finder_.letter_after(display_.picture(), text + word)) word += *next;
         return word.size() == length;
     });
     return word;

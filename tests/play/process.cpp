@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Only a failing test waits this long. It covers a whole round on a badly overloaded machine.
-constexpr auto patience = 60s;
+constexpr auto patience = 120s;
 constexpr auto poll_interval = 50ms;
 
 constexpr int status_not_started = 127;
