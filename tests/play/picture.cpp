@@ -107,13 +107,15 @@ std::vector<Point> TextFinder::find(const Picture& picture, std::string_view tex
     return found;
 }
 
-std::optional<char> TextFinder::letter_after(const Picture& picture, const std::string& text) const {
+std::optional<char> TextFinder::letter_after(const Picture& picture,
+                                             const std::string& text) const {
     // A P is also found in an R: the letter with the most ink is the one that stands there.
     std::optional<char> best;
     std::size_t most_ink = 0;
     for (const char letter : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
         const std::string longer = text + letter;
-        const std::size_t ink = stencil_cut(fonts_[index_of(FontId::small)], atlas_, longer).ink.size();
+        const std::size_t ink =
+            stencil_cut(fonts_[index_of(FontId::small)], atlas_, longer).ink.size();
         if (ink <= most_ink || find(picture, longer).empty()) continue;
         best = letter;
         most_ink = ink;
