@@ -169,9 +169,10 @@ void figure_preview(const UiContext& context, const Box& area) {
 
 void profile_page(const UiContext& context, const Box& area) {
     ItemCard hover;
-    const Form form =
-        form_begin(context, context.menu.profile_scroll,
-                   {area.x, area.y, area.w - preview_room, area.h}, menu_gap, narrow_label_width);
+    // The rows run on up to the scroll bar.
+    const Form form = form_begin(context, context.menu.profile_scroll,
+                                 {area.x, area.y, area.w - preview_room, area.h}, scroll_bar_width,
+                                 narrow_label_width);
     name_row(form);
     looks_sections(form, hover);
     form_header(form, "Loadouts");
