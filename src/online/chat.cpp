@@ -64,8 +64,14 @@ Color sender_color(const OnlineContext& online, int member, Color fallback) {
 
 void lobby_log_drain(const OnlineContext& online) {
     for (LobbyLogLine& line : std::exchange(online.net.log_lines, {})) {
-        const int sender = line.member_id < 0 ? system_sender : line.member_id;
-        chat_line_add(online, std::move(line.text), sender, sender_color(online, line.member_id));
+        // A line without a member is the system's, also once the own id has gone back to -1
+        // (leaving a lobby), where matching it against the own id would give the player's colour.
+        if (line.member_id < 0) {
+            chat_line_add(online, std::move(line.text), system_sender, color_white);
+            continue;
+        }
+        chat_line_add(online, std::move(line.text), line.member_id,
+                      sender_color(online, line.member_id));
     }
 }
 

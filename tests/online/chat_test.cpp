@@ -70,6 +70,16 @@ TEST_F(OnlineChat, WithChatOffOnlyOwnMessagesShow) {
     EXPECT_EQ(lines_take(), Texts{"Al: hello"});
 }
 
+TEST_F(OnlineChat, BeingKickedIsToldInTheSystemsWhite) {
+    play(1, {{1, "Al"}, {2, "Bo"}});
+    lines_take();
+    receive(KickedReply{.reason = "rude"});
+    step();
+    ASSERT_EQ(chat.log.size(), 1U);
+    EXPECT_EQ(chat.log[0].text, "You were kicked by the host. Reason: rude");
+    EXPECT_EQ(chat.log[0].rgba, color_white);
+}
+
 TEST_F(OnlineChat, TheLogKeepsTheNewestHundredLines) {
     for (int i = 0; i <= 100; ++i) chat_line_add(online, std::to_string(i));
     EXPECT_EQ(chat.log.size(), 100U);
