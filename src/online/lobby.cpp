@@ -175,10 +175,13 @@ void lobby_socket_failed(Net& net, std::string_view reason) {
 }
 
 void lobby_socket_closed(Net& net) {
+    const bool was_in_lobby = net.state == NetState::in_lobby;
     lobby_leave(net);
     net.link->socket_close();
     net.pending_request.reset();
     if (shown_text(net).empty()) shown_text(net) = "Lost the connection to the server";
+    // A player in a lobby is most likely in the world, with the lobby's page out of sight.
+    if (was_in_lobby) net.log_lines.push_back({.text = shown_text(net)});
 }
 
 void lobby_message_dispatch(Net& net, std::string_view text) {

@@ -93,6 +93,25 @@ TEST_F(LobbyClient, AKickEndsTheStayWithItsReasonAndNoRequest) {
     EXPECT_TRUE(link.requests.empty());
 }
 
+TEST_F(LobbyClient, ALostServerIsToldInTheChatOnlyToAPlayerInALobby) {
+    play(2, {{1, "Al"}, {2, "Bo"}});
+    link.socket_up = false;
+    link.events.emplace_back(SocketClosed{});
+    step();
+    EXPECT_FALSE(session_online(online));
+    EXPECT_EQ(net.status_text, "Lost the connection to the server");
+    ASSERT_EQ(chat.log.size(), 1U);
+    EXPECT_EQ(chat.log.at(0).text, net.status_text);
+    EXPECT_EQ(chat.log.at(0).sender, system_sender);
+
+    // In the lobby browser the error shows where the player is looking already.
+    lobby_list(net, profile);
+    link.events.emplace_back(SocketClosed{});
+    step();
+    EXPECT_EQ(net.list_error, "Lost the connection to the server");
+    EXPECT_EQ(chat.log.size(), 1U);
+}
+
 TEST_F(LobbyClient, PacketsOfTheLastLobbyDoNotReachTheNext) {
     enter(1, {{1, "Al"}});
     lobby_leave(net);
