@@ -29,7 +29,9 @@ bool play(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options options = options_parse(Arguments(argv, argv + argc).subspan(argc > 0 ? 1 : 0));
+    const std::span<char* const> arguments(argv, argv + argc);
+    const Options options = options_parse(arguments.subspan(argc > 0 ? 1 : 0));
+    password_argument_hide(arguments);
     if (options.balance_matches > 0) {
         balance(options);
         return EXIT_SUCCESS;

@@ -2,6 +2,8 @@
 
 #include <SDL3/SDL_timer.h>
 
+#include <cstring>
+
 #include "base/text.hpp"
 
 namespace {
@@ -18,8 +20,8 @@ std::string_view option_value(Arguments arguments, std::string_view flag) {
 
 Options options_parse(Arguments arguments) {
     using namespace std::string_view_literals;
-    Options options{.join_code = option_value(arguments, "--join"),
-                    .join_password = option_value(arguments, "--pass")};
+    Options options{.join_code = std::string(option_value(arguments, "--join")),
+                    .join_password = std::string(option_value(arguments, "--pass"))};
     if (arguments.size() >= 2 && arguments[0] == "--balance"sv) {
         options.balance_matches = text_to_int(arguments[1]);
         if (arguments.size() >= 3 && arguments[2] == "race"sv) {
@@ -27,6 +29,14 @@ Options options_parse(Arguments arguments) {
         }
     }
     return options;
+}
+
+void password_argument_hide(std::span<char* const> arguments) {
+    for (std::size_t index = 0; index + 1 < arguments.size(); ++index) {
+        if (std::strcmp(arguments[index], "--pass") != 0) continue;
+        char* password = arguments[index + 1];
+        std::memset(password, '*', std::strlen(password));
+    }
 }
 
 std::uint32_t seed_choose() {

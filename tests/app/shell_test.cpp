@@ -19,6 +19,15 @@ TEST(Options, BalanceMustComeFirstAndAFlagNeedsItsValue) {
     EXPECT_EQ(parse({"--pass", "secret", "--join", "abcd"}).join_code, "abcd");
     EXPECT_EQ(parse({"--join"}).join_code, "");
 
+    // The password is kept, and no longer readable in the program's own command line.
+    std::string flag = "--pass";
+    std::string password = "s3cret";
+    const std::vector<char*> line = {flag.data(), password.data()};
+    const Options options = options_parse(line);
+    password_argument_hide(line);
+    EXPECT_EQ(options.join_password, "s3cret");
+    EXPECT_EQ(password, "******");
+
     const ScopedVariable seed("MOX_SEED", "-1");
     EXPECT_EQ(seed_choose(), 0xFFFFFFFFU);
 }
