@@ -17,6 +17,14 @@
 constexpr float fighter_width = 12.0f;   // px
 constexpr float fighter_height = 24.0f;  // px
 
+// The motion of a fighter of size 1 without trinkets. The tick moves it so, the bots plan their
+// routes and forecasts for it, and the scene turns a rolling body about the same radius.
+constexpr float fighter_gravity = 1000.0f;    // px/s^2
+constexpr float fighter_jump_speed = 400.0f;  // px/s
+constexpr float fighter_run_speed = 150.0f;   // px/s, times the Run Speed stat
+constexpr float fighter_tumble_drag = 0.98f;  // share of the speed that a tick leaves a tumble
+constexpr float fighter_roll_radius = 10.0f;  // px, times the fighter's size
+
 /// A shot that a Doubler will fire again.
 struct RepeatShot {
     float charge = 0.0f;

@@ -23,11 +23,6 @@ constexpr float jump_margin = 0.8f;         // share of the best jump that a bot
 constexpr float jump_cost = 40.0f;          // px of walking that a jump is worth
 constexpr float grapple_cost = 20.0f;
 
-// The jump that the graph is planned for.
-constexpr float jump_speed = 400.0f;  // px/s
-constexpr float run_speed = 150.0f;   // px/s
-constexpr float gravity = 1000.0f;    // px/s^2
-
 void slope_surfaces_add(NavGraph& nav, const Stage& stage) {
     for (const Slope& slope : stage.slopes) {
         if (slope.steep != 0) continue;
@@ -127,8 +122,9 @@ void vertical_links_add(NavGraph& nav, const Crossing& crossing, float x) {
 
 /// How far a running jump carries that lands `rise` px higher than it starts.
 float jump_reach(float rise) {
-    const float landing_speed = std::sqrt(jump_speed * jump_speed - 2.0f * gravity * rise);
-    return (landing_speed + jump_speed) * run_speed / gravity;
+    const float landing_speed =
+        std::sqrt(fighter_jump_speed * fighter_jump_speed - 2.0f * fighter_gravity * rise);
+    return (landing_speed + fighter_jump_speed) * fighter_run_speed / fighter_gravity;
 }
 
 void gap_link_add(NavGraph& nav, const Crossing& crossing) {

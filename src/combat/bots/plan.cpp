@@ -24,8 +24,7 @@ constexpr float chase_reach = -24.0f;      // px: a surface this far above the t
 // A rough model of a tumble, to guess where it ends.
 constexpr int tumble_lookahead = 60;        // ticks
 constexpr float tumble_end_speed = 200.0f;  // px/s
-constexpr float tumble_drag = 0.98f;
-constexpr Vec2 tumble_gravity = {0.0f, 16.666668f};  // px/s each tick
+constexpr Vec2 tumble_gravity = {0.0f, fighter_gravity* tick_time};  // px/s each tick
 constexpr float tumble_bounce_speed = 120.0f;        // px/s
 constexpr float tumble_rebound = -0.75f;
 
@@ -146,7 +145,7 @@ Vec2 tumble_end(const Stage& stage, const Fighter& target) {
     Vec2 velocity = body_velocity(target);
     for (int tick = 0; tick < tumble_lookahead && vec2_length(velocity) >= tumble_end_speed;
          ++tick) {
-        velocity = velocity * tumble_drag + tumble_gravity;
+        velocity = velocity * fighter_tumble_drag + tumble_gravity;
         body_set_velocity(body, velocity);
         stage_move_body(stage, body);
         velocity = {tumble_bounce(velocity.x, body.vx), tumble_bounce(velocity.y, body.vy)};

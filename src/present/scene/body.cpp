@@ -19,7 +19,6 @@ constexpr Gait walk = {.left = "Walk Left", .right = "Walk Right", .stride = 7.0
 constexpr Gait crawl = {.left = "Crawl Left", .right = "Crawl Right", .stride = 5.0f};
 
 constexpr float min_walk_speed = 40.0f;  // px/s
-constexpr float roll_radius = 10.0f;     // px
 
 const Gait* gait_of(std::string_view animation) {
     for (const Gait* gait : {&walk, &crawl}) {
@@ -82,7 +81,7 @@ AnimPose body_pose_make(const Viewpoint& view, const SheetSet& sheets, const Fig
         params.rotation = fighter.tumble_angle;
     } else if (fighter.rolling && !at_wall) {
         const Vec2 up = vec2_normalize({fighter.on_ground ? fighter.ground_slope : 0.0f, -1.0f});
-        params.position += up * (roll_radius * size);
+        params.position += up * (fighter_roll_radius * size);
         params.rotation = fighter.roll_angle;
     }
     return pose_make(player, params);

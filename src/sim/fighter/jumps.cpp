@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float jump_speed = 400.0f;      // px/s
 constexpr float cut_jump_speed = 160.0f;  // px/s
 
 // A jump still counts when it is pressed just before landing, or just after running off a ledge.
@@ -98,7 +97,7 @@ void fighter_walls(Fighter& fighter, World& world) {
 }
 
 void ground_jump(Fighter& fighter, World& world) {
-    fighter.vy = -jump_speed;
+    fighter.vy = -fighter_jump_speed;
     fighter.jump_cut = true;
     fighter.jump_buffer = 0.0f;
     fighter.coyote_timer = 0.0f;

@@ -9,15 +9,12 @@
 namespace {
 
 // Falling.
-constexpr float gravity = 1000.0f;  // px/s^2
 constexpr float spin_gravity_share = 0.5f;
 constexpr float fast_fall_gravity_factor = 2.0f;  // times the Fast Fall stat
 constexpr float fast_fall_speed = 700.0f;         // px/s, times the Fast Fall stat
 constexpr float fall_overspeed_drag = 2000.0f;    // px/s^2
-constexpr float tumble_drag = 0.98f;              // share of the speed that a tick leaves
 
 // Running.
-constexpr float run_speed = 150.0f;  // px/s, times the Run Speed stat
 constexpr float crawl_speed_share = 0.35f;
 constexpr float downhill_bonus = 0.6f;  // share of the speed gained, times the sine of the slope
 
@@ -48,17 +45,18 @@ float gravity_felt(const Fighter& fighter, float pull) {
 }
 
 void tumble(Fighter& fighter) {
-    fighter.vx *= tumble_drag;
-    fighter.vy = fighter.vy * tumble_drag + gravity_felt(fighter, gravity) * tick_time;
+    fighter.vx *= fighter_tumble_drag;
+    fighter.vy =
+        fighter.vy * fighter_tumble_drag + gravity_felt(fighter, fighter_gravity) * tick_time;
 }
 
 /// Only in free fall do Down and Up change how it falls.
 void fall(Fighter& fighter, bool free_fall) {
-    float pull = gravity;
+    float pull = fighter_gravity;
     float limit = max_fall_speed;
     if (free_fall && fighter_button_held(fighter, Action::down) && !fighter.rolling) {
         const float fast_fall = fighter_stat(fighter, StatId::fast_fall);
-        pull = fast_fall * fast_fall_gravity_factor * gravity;
+        pull = fast_fall * fast_fall_gravity_factor * fighter_gravity;
         limit = fast_fall_speed * fast_fall;
     }
     if (free_fall && fighter_button_held(fighter, Action::up)) {
@@ -74,7 +72,7 @@ void fall(Fighter& fighter, bool free_fall) {
 
 void roll(Fighter& fighter) {
     const float slope = fighter.ground_slope;
-    const float downhill_pull = gravity * slope / (slope * slope + 1.0f);
+    const float downhill_pull = fighter_gravity * slope / (slope * slope + 1.0f);
     const float vx = downhill_pull * tick_time + fighter.vx;
     const float speed = std::max(std::abs(vx) - roll_friction * tick_time, 0.0f);
     fighter.vx = std::copysign(std::min(speed, max_roll_speed), vx);
@@ -94,7 +92,7 @@ float slope_speed_factor(float slope, float direction) {
 }
 
 float top_speed_of(const Fighter& fighter, float run_stat, float direction) {
-    float speed = run_speed * run_stat;
+    float speed = fighter_run_speed * run_stat;
     if (fighter.crouched) speed *= crawl_speed_share;
     if (fighter.on_ground && direction != 0.0f && fighter.ground_slope != 0.0f) {
         speed *= slope_speed_factor(fighter.ground_slope, direction);

@@ -11,7 +11,6 @@ namespace {
 
 constexpr float crouched_height_share = 0.75f;
 constexpr float min_roll_speed = 60.0f;  // px/s on flat ground
-constexpr float roll_radius = 10.0f;     // px at size 1
 constexpr float tumble_spin = 0.012f;    // rad for each px flown
 
 constexpr float min_footstep_speed = 40.0f;  // px/s
@@ -59,7 +58,7 @@ void roll_turn(Fighter& fighter) {
     if (fighter.on_ground) {
         const float slope = fighter.ground_slope;
         const float surface_speed = std::sqrt(slope * slope + 1.0f) * fighter.vx;
-        fighter.roll_speed = surface_speed / (roll_radius * fighter.size);
+        fighter.roll_speed = surface_speed / (fighter_roll_radius * fighter.size);
     }
     fighter.roll_angle =
         fighter.rolling ? tick_time * fighter.roll_speed + fighter.roll_angle : 0.0f;
