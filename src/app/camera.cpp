@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "present/render/renderer.hpp"
+#include "base/canvas.hpp"
 #include "world/stage_query.hpp"
 
 namespace {

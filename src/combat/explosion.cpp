@@ -2,7 +2,6 @@
 
 #include "base/scalar.hpp"
 #include "combat/formulas.hpp"
-#include "combat/targets.hpp"
 #include "world/fighter_impulse.hpp"
 #include "world/trinkets.hpp"
 

@@ -5,7 +5,6 @@
 
 #include "base/det_math.hpp"
 #include "combat/bursts.hpp"
-#include "combat/formulas.hpp"
 #include "combat/hits.hpp"
 #include "combat/motion/held.hpp"
 #include "combat/rays.hpp"

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "base/box.hpp"
 #include "base/canvas.hpp"
 #include "base/vec2.hpp"
 #include "present/render/atlas.hpp"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "present/render/renderer.hpp"
+#include "base/canvas.hpp"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // Climb Claw, and the dash of Wings.
 #pragma once
 
-#include "base/vec2.hpp"
 #include "world/world.hpp"
 
 /// Spends a press on the first that is possible of a wall jump, a ground jump and a dash. Up jumps

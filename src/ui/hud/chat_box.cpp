@@ -5,7 +5,6 @@
 #include <optional>
 #include <utility>
 
-#include "base/text.hpp"
 #include "online/chat.hpp"
 #include "online/session.hpp"
 #include "ui/hud/control_hints.hpp"

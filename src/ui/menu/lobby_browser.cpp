@@ -7,7 +7,6 @@
 
 #include "base/text.hpp"
 #include "online/lobby.hpp"
-#include "present/player_colors.hpp"
 #include "ui/menu/form.hpp"
 #include "ui/menu/lobby_page.hpp"
 #include "ui/menu/menu.hpp"
