@@ -735,7 +735,7 @@ constexpr std::array<Vec2, weapon_id_count> muzzle_offsets = [] {
     return offsets;
 }();
 
-constexpr std::array<HitSounds, 11> hit_sounds = {{
+constexpr std::array<HitSounds, hit_sound_class_count> hit_sounds = {{
     {.light = SoundId::hit_blunt, .heavy = SoundId::hit_blunt_heavy},
     {.light = SoundId::hit_slash, .heavy = SoundId::hit_slash_heavy},
     {.light = SoundId::hit_pierce, .heavy = SoundId::hit_pierce_heavy},

@@ -150,6 +150,8 @@ enum class HitSoundClass {
     electric,
 };
 
+constexpr int hit_sound_class_count = static_cast<int>(HitSoundClass::electric) + 1;
+
 struct HitSounds {
     SoundId light;
     SoundId heavy;
@@ -207,7 +209,7 @@ extern const std::array<WeaponDef, weapon_id_count> weapon_table;
 extern const std::array<Vec2, weapon_id_count> muzzle_offsets;
 
 /// By `HitSoundClass`.
-extern const std::array<HitSounds, 11> hit_sounds;
+extern const std::array<HitSounds, hit_sound_class_count> hit_sounds;
 
 /// The attack of every projectile that belongs to no weapon: an explosion.
 extern const AttackDef default_attack;
