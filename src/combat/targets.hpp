@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "world/world.hpp"
 
@@ -26,9 +27,12 @@ inline const Box& target_box(const World& world, int target) {
     return target_visit(world, target, [](const Box& box) -> const Box& { return box; });
 }
 
+/// The targets that `Projectile::hit_mask` has room for.
+constexpr int hit_mask_bits = std::numeric_limits<decltype(Projectile::hit_mask)>::digits;
+
 /// The target's bit in `Projectile::hit_mask`; 0 for those that the mask has no room for.
 constexpr std::uint32_t target_bit(int target) {
-    return target < 32 ? 1U << target : 0U;
+    return target < hit_mask_bits ? 1U << target : 0U;
 }
 
 /// Whether the fighter in the slot `attacker` can hurt the target now.
