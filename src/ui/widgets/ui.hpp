@@ -34,8 +34,11 @@ struct FocusEntry {
     bool default_focus = false;  ///< it takes the focus when the focused widget is gone
 };
 
+/// More widgets than any screen shows. Those past it cannot take the focus.
+constexpr std::size_t max_focus_entries = 256;
+
 struct FocusList {
-    std::array<FocusEntry, 256> entries;
+    std::array<FocusEntry, max_focus_entries> entries;
     std::size_t count = 0;
 };
 
