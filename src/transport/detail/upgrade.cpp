@@ -14,11 +14,13 @@ constexpr std::string_view key_suffix = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr int ws_port = 80;
 constexpr int wss_port = 443;
 
+constexpr std::size_t sha1_size = 20;  // bytes
+
 std::string accept_value(const char* key) {
     const std::string text = key + std::string(key_suffix);
     const Owned<GChecksum, g_checksum_free> sha1(g_checksum_new(G_CHECKSUM_SHA1));
     g_checksum_update(sha1.get(), reinterpret_cast<const guchar*>(text.data()), std::ssize(text));
-    std::array<guint8, 20> digest{};
+    std::array<guint8, sha1_size> digest{};
     gsize size = digest.size();
     g_checksum_get_digest(sha1.get(), digest.data(), &size);
     return OwnedText(g_base64_encode(digest.data(), size)).get();
