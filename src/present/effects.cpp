@@ -53,9 +53,12 @@ constexpr float trauma_decay = 1.0f / 24.0f;  // a tick
 constexpr float shake_per_trauma = 5.0f;      // px, by its square, so that small knocks stay small
 constexpr float max_shake = 6.0f;             // px
 
-/// How much of its burst's speed, or life, one particle gets.
+// A particle gets a random share of its burst's speed, and of its life, from 0.4 to all of it.
+constexpr float min_share = 0.4f;
+constexpr float share_spread = 0.6f;
+
 float random_share() {
-    return 0.4f + 0.6f * SDL_randf();
+    return min_share + share_spread * SDL_randf();
 }
 
 template <typename Effect>
