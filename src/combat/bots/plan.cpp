@@ -22,10 +22,10 @@ constexpr float side_step = 40.0f;         // px
 constexpr float chase_reach = -24.0f;      // px: a surface this far above the target counts too
 
 // A rough model of a tumble, to guess where it ends.
-constexpr int tumble_lookahead = 60;        // ticks
-constexpr float tumble_end_speed = 200.0f;  // px/s
-constexpr Vec2 tumble_gravity = {0.0f, fighter_gravity* tick_time};  // px/s each tick
-constexpr float tumble_bounce_speed = 120.0f;        // px/s
+constexpr int tumble_lookahead = 60;                        // ticks
+constexpr float tumble_end_speed = 200.0f;                  // px/s
+constexpr float tumble_fall = fighter_gravity * tick_time;  // px/s gained each tick
+constexpr float tumble_bounce_speed = 120.0f;               // px/s
 constexpr float tumble_rebound = -0.75f;
 
 /// Where the bot stands in relation to its target.
@@ -145,7 +145,7 @@ Vec2 tumble_end(const Stage& stage, const Fighter& target) {
     Vec2 velocity = body_velocity(target);
     for (int tick = 0; tick < tumble_lookahead && vec2_length(velocity) >= tumble_end_speed;
          ++tick) {
-        velocity = velocity * fighter_tumble_drag + tumble_gravity;
+        velocity = velocity * fighter_tumble_drag + Vec2{0.0f, tumble_fall};
         body_set_velocity(body, velocity);
         stage_move_body(stage, body);
         velocity = {tumble_bounce(velocity.x, body.vx), tumble_bounce(velocity.y, body.vy)};
