@@ -11,7 +11,7 @@
 #include "sim/state/hash.hpp"
 #include "sim/state/image.hpp"
 #include "sim/tick.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

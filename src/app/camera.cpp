@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/canvas.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

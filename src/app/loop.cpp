@@ -10,8 +10,8 @@
 #include "online/members.hpp"
 #include "profile/apply.hpp"
 #include "profile/settings_file.hpp"
-#include "ui/hud/chat_input.hpp"
-#include "world/fighter_queries.hpp"
+#include "ui/hud/chat/input.hpp"
+#include "world/fighter/queries.hpp"
 #include "world/projectile_list.hpp"
 
 namespace {

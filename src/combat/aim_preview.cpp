@@ -10,11 +10,11 @@
 #include "combat/rays.hpp"
 #include "combat/shapes.hpp"
 #include "combat/teleport.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
 #include "world/projectile_list.hpp"
-#include "world/stage_query.hpp"
-#include "world/trinkets.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

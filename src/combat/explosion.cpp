@@ -2,8 +2,8 @@
 
 #include "base/scalar.hpp"
 #include "combat/formulas.hpp"
-#include "world/fighter_impulse.hpp"
-#include "world/trinkets.hpp"
+#include "world/fighter/impulse.hpp"
+#include "world/items/trinkets.hpp"
 
 namespace {
 

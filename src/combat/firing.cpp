@@ -11,11 +11,11 @@
 #include "combat/motion/lash.hpp"
 #include "combat/rays.hpp"
 #include "combat/teleport.hpp"
-#include "world/fighter_impulse.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
+#include "world/fighter/impulse.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
 #include "world/projectile_list.hpp"
-#include "world/trinkets.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "base/scalar.hpp"
 #include "combat/explosion.hpp"
 #include "combat/shapes.hpp"
-#include "world/loadout.hpp"
-#include "world/trinkets.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
 
 namespace {
 

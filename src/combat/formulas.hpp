@@ -2,9 +2,9 @@
 // anything.
 #pragma once
 
-#include "world/fighter.hpp"
+#include "world/fighter/fighter.hpp"
+#include "world/items/weapons.hpp"
 #include "world/projectile.hpp"
-#include "world/weapons.hpp"
 
 /// The size of each copy of a split attack.
 constexpr float copy_size_factor = 0.75f;

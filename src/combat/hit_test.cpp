@@ -11,7 +11,7 @@
 #include "combat/rays.hpp"
 #include "combat/shapes.hpp"
 #include "combat/targets.hpp"
-#include "world/trinkets.hpp"
+#include "world/items/trinkets.hpp"
 
 namespace {
 

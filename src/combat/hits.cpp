@@ -12,10 +12,10 @@
 #include "combat/motion/wall.hpp"
 #include "combat/shapes.hpp"
 #include "combat/targets.hpp"
-#include "world/fighter_damage.hpp"
-#include "world/fighter_impulse.hpp"
-#include "world/stage_objects.hpp"
-#include "world/trinkets.hpp"
+#include "world/fighter/damage.hpp"
+#include "world/fighter/impulse.hpp"
+#include "world/items/trinkets.hpp"
+#include "world/stage/objects.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "combat/motion/wall.hpp"
 #include "combat/rays.hpp"
 #include "combat/targets.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "base/det_math.hpp"
 #include "base/scalar.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

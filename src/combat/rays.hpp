@@ -7,7 +7,7 @@
 #include <span>
 
 #include "world/projectile.hpp"
-#include "world/stage.hpp"
+#include "world/stage/stage.hpp"
 
 /// Rays advance in steps of this length.
 constexpr float ray_step = 2.0f;  // px

@@ -7,7 +7,7 @@
 
 #include "combat/rays.hpp"
 #include "world/projectile.hpp"
-#include "world/stage.hpp"
+#include "world/stage/stage.hpp"
 
 // The shares of its life in which an out-and-back attack travels outward and comes back.
 constexpr float outward_share = 0.35f;

@@ -4,8 +4,8 @@
 
 #include "base/scalar.hpp"
 #include "combat/explosion.hpp"
-#include "world/fighter_placement.hpp"
-#include "world/stage_query.hpp"
+#include "world/fighter/placement.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "combat/hit_test.hpp"
 #include "combat/hits.hpp"
 #include "combat/targets.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
 #include "world/projectile_list.hpp"
-#include "world/trinkets.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "base/scalar.hpp"
 #include "combat/firing.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
 #include "world/projectile_list.hpp"
-#include "world/trinkets.hpp"
 
 namespace {
 

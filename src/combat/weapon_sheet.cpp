@@ -4,8 +4,8 @@
 
 #include "base/scalar.hpp"
 #include "combat/formulas.hpp"
-#include "world/trinkets.hpp"
-#include "world/weapons.hpp"
+#include "world/items/trinkets.hpp"
+#include "world/items/weapons.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The numbers that a weapon's item card shows for one attack, with a fighter's trinkets applied.
 #pragma once
 
-#include "world/fighter.hpp"
-#include "world/items.hpp"
+#include "world/fighter/fighter.hpp"
+#include "world/items/items.hpp"
 
 struct WeaponSheet {
     float damage = 0.0f;        ///< of one hit

@@ -3,7 +3,7 @@
 
 #include "base/vec2.hpp"
 #include "input/input.hpp"
-#include "world/fighter.hpp"
+#include "world/fighter/fighter.hpp"
 #include "world/input_frame.hpp"
 
 /// The world point at which the device aims. `camera` is the view's top-left corner.

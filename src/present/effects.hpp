@@ -13,7 +13,7 @@
 #include "present/render/renderer.hpp"
 #include "present/sheets/sheet_set.hpp"
 #include "world/cues.hpp"
-#include "world/items.hpp"
+#include "world/items/items.hpp"
 
 /// Of each visible kind. One more pushes out the oldest.
 constexpr std::size_t max_effects = 1000;

@@ -6,7 +6,7 @@
 #include "profile/loadouts.hpp"
 #include "profile/sandbox.hpp"
 #include "profile/settings_file.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

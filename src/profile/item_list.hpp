@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "profile/profile.hpp"
-#include "world/items.hpp"
+#include "world/items/items.hpp"
 
 /// One entry for each slot; an empty or unknown name empties the slot. An empty text is one entry.
 void slot_list_parse(std::string_view text, ItemKind kind, SavedSlots& slots);

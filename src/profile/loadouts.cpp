@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "base/array.hpp"
 #include "base/vec2.hpp"
-#include "world/fighter.hpp"
-#include "world/items.hpp"
+#include "world/fighter/fighter.hpp"
+#include "world/items/items.hpp"
 #include "world/limits.hpp"
 #include "world/rules.hpp"
 

@@ -4,9 +4,9 @@
 
 #include "base/box.hpp"
 #include "profile/loadouts.hpp"
-#include "world/fighter_placement.hpp"
-#include "world/loadout.hpp"
-#include "world/stage_query.hpp"
+#include "world/fighter/placement.hpp"
+#include "world/items/loadout.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "base/text.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

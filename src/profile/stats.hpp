@@ -10,7 +10,7 @@
 
 #include "input/seats.hpp"
 #include "profile/profile.hpp"
-#include "world/items.hpp"
+#include "world/items/items.hpp"
 #include "world/world.hpp"
 
 /// The columns of `Stats::kills` and `Stats::wins`.

@@ -4,9 +4,9 @@
 #include "combat/update.hpp"
 #include "sim/fighter/update.hpp"
 #include "sim/match/phases.hpp"
-#include "world/fighter_placement.hpp"
-#include "world/stage_build.hpp"
-#include "world/stage_objects.hpp"
+#include "world/fighter/placement.hpp"
+#include "world/stage/build.hpp"
+#include "world/stage/objects.hpp"
 
 void world_init(World& world, std::uint32_t seed) {
     stage_build_sandbox(world.stage);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "world/items.hpp"
+#include "world/items/items.hpp"
 
 /// A packed `Command`: value in bits 0-4, slot in 5-9, kind in 10, operation in 11-13.
 using CommandWord = std::int32_t;

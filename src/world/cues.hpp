@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/vec2.hpp"
-#include "world/fighter.hpp"
+#include "world/fighter/fighter.hpp"
 #include "world/hit.hpp"
 #include "world/projectile.hpp"
 #include "world/sound_id.hpp"

@@ -9,7 +9,7 @@
 #include "base/array.hpp"
 #include "base/box.hpp"
 #include "base/flag.hpp"
-#include "world/fighter.hpp"
+#include "world/fighter/fighter.hpp"
 #include "world/limits.hpp"
 #include "world/rules.hpp"
 

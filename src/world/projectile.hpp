@@ -8,8 +8,8 @@
 
 #include "base/flag.hpp"
 #include "base/vec2.hpp"
-#include "world/items.hpp"
-#include "world/weapons.hpp"
+#include "world/items/items.hpp"
+#include "world/items/weapons.hpp"
 
 /// The phase of a held attack.
 enum class AnchorState : std::int32_t { anchored, loose, returning };

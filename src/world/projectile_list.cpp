@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/scalar.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

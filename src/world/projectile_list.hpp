@@ -4,9 +4,9 @@
 
 #include <span>
 
-#include "world/fighter.hpp"
+#include "world/fighter/fighter.hpp"
 #include "world/projectile.hpp"
-#include "world/stage.hpp"
+#include "world/stage/stage.hpp"
 
 /// Whether it is the fighter's and not dead.
 inline bool projectile_owned(const Projectile& projectile, const Fighter& fighter) {

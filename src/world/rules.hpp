@@ -6,7 +6,7 @@
 
 #include "base/flag.hpp"
 #include "base/range.hpp"
-#include "world/items.hpp"
+#include "world/items/items.hpp"
 #include "world/limits.hpp"
 
 enum class GameMode : std::int32_t { deathmatch, race };

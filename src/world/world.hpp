@@ -8,12 +8,12 @@
 
 #include "world/bot_brain.hpp"
 #include "world/cues.hpp"
-#include "world/fighter.hpp"
+#include "world/fighter/fighter.hpp"
 #include "world/match.hpp"
 #include "world/nav_graph.hpp"
 #include "world/projectile.hpp"
 #include "world/rng.hpp"
-#include "world/stage.hpp"
+#include "world/stage/stage.hpp"
 
 /// What peers agree on: a snapshot copies it, and the byte image carries it.
 struct WorldState {

@@ -8,7 +8,7 @@
 #include "support/game.hpp"
 #include "support/log.hpp"
 #include "support/world.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/query.hpp"
 
 TEST(Options, BalanceMustComeFirstAndAFlagNeedsItsValue) {
     const auto parse = [](std::vector<const char*> arguments) { return options_parse(arguments); };

@@ -7,7 +7,7 @@
 
 #include "combat/bots/nav.hpp"
 #include "support/world.hpp"
-#include "world/stage_build.hpp"
+#include "world/stage/build.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Projectiles in the air, and what walls do to them.
 #include "combat/room.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "combat/firing.hpp"
 #include "combat/update.hpp"
 #include "support/world.hpp"
-#include "world/fighter_placement.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/stage_build.hpp"
+#include "world/fighter/placement.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/stage/build.hpp"
 
 class Room : public testing::Test {
 protected:

@@ -1,6 +1,6 @@
 // Each trinket's effect, measured in play with and without it.
 
-#include "world/trinkets.hpp"
+#include "world/items/trinkets.hpp"
 
 #include <gtest/gtest.h>
 

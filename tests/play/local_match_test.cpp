@@ -2,7 +2,7 @@
 
 #include "play/brawl.hpp"
 #include "play/menus.hpp"
-#include "world/items.hpp"
+#include "world/items/items.hpp"
 
 namespace {
 

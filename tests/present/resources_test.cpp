@@ -7,7 +7,7 @@
 #include "present/render/text.hpp"
 #include "present/sheets/fashion.hpp"
 #include "support/log.hpp"
-#include "world/items.hpp"
+#include "world/items/items.hpp"
 #include "world/sound_id.hpp"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "sim/fighter/update.hpp"
 #include "support/stage.hpp"
 #include "support/world.hpp"
-#include "world/fighter_impulse.hpp"
-#include "world/fighter_placement.hpp"
-#include "world/fighter_queries.hpp"
+#include "world/fighter/impulse.hpp"
+#include "world/fighter/placement.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/trinkets.hpp"
 #include "world/projectile_list.hpp"
-#include "world/trinkets.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "sim/match/phases.hpp"
 #include "support/world.hpp"
-#include "world/fighter_damage.hpp"
+#include "world/fighter/damage.hpp"
 
 namespace {
 

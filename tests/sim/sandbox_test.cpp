@@ -8,8 +8,8 @@
 #include "sim/match/pads.hpp"
 #include "sim/state/validate.hpp"
 #include "support/world.hpp"
-#include "world/fighter_placement.hpp"
-#include "world/stage_build.hpp"
+#include "world/fighter/placement.hpp"
+#include "world/stage/build.hpp"
 
 namespace {
 

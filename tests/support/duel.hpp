@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "support/world.hpp"
-#include "world/fighter_placement.hpp"
+#include "world/fighter/placement.hpp"
 
 struct Duel {
     static constexpr int columns = 80;

@@ -9,7 +9,7 @@
 #include "profile/sandbox.hpp"
 #include "profile/settings_text.hpp"
 #include "sim/tick.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 struct ProfileRig {
     Profile profile;

@@ -1,10 +1,10 @@
-// Small stages for tests, drawn in the characters of world/stage_build.hpp.
+// Small stages for tests, drawn in the characters of world/stage/build.hpp.
 #pragma once
 
 #include <initializer_list>
 #include <string_view>
 
-#include "world/stage_build.hpp"
+#include "world/stage/build.hpp"
 
 using StageDrawing = std::initializer_list<std::string_view>;
 

@@ -10,7 +10,7 @@
 #include "sim/match/sandbox.hpp"
 #include "sim/match/setup.hpp"
 #include "sim/tick.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 #include "world/world.hpp"
 
 /// Keeps what a world reports. Attach it with `world.cues = &cues`.

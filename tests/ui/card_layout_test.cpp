@@ -8,9 +8,9 @@
 #include "present/render/text.hpp"
 #include "present/resources.hpp"
 #include "ui/cards/item_card_draw.hpp"
-#include "ui/hud/loadout_panel.hpp"
+#include "ui/hud/picks/loadout_panel.hpp"
 #include "ui/menu/layout.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

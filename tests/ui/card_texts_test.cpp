@@ -5,7 +5,7 @@
 
 #include "ui/cards/item_card.hpp"
 #include "ui/cards/rules_card.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "hud_fixture.hpp"
 #include "present/render/text.hpp"
-#include "ui/hud/chat_box.hpp"
-#include "ui/hud/chat_input.hpp"
-#include "ui/hud/control_hints.hpp"
+#include "ui/hud/chat/box.hpp"
+#include "ui/hud/chat/input.hpp"
+#include "ui/hud/tips/control_hints.hpp"
 #include "ui/widgets/draw.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "input/poll.hpp"
 #include "menu_rig.hpp"
 #include "sim/state/validate.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 #include "world/rng.hpp"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include "hud_fixture.hpp"
 #include "ui/hud/match_overlay.hpp"
-#include "ui/hud/nameplates.hpp"
-#include "ui/hud/names.hpp"
-#include "ui/hud/pick_screen.hpp"
+#include "ui/hud/picks/screen.hpp"
+#include "ui/hud/players/nameplates.hpp"
+#include "ui/hud/players/names.hpp"
 #include "ui/hud/race.hpp"
-#include "ui/hud/tips.hpp"
-#include "world/loadout.hpp"
+#include "ui/hud/tips/tips.hpp"
+#include "world/items/loadout.hpp"
 
 using Display = HudFixture;
 

@@ -6,7 +6,7 @@
 
 #include "support/game.hpp"
 #include "ui/widgets/draw.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

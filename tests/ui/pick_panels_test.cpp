@@ -1,10 +1,9 @@
-#include "ui/hud/pick_panels.hpp"
-
 #include <utility>
 
 #include "hud_fixture.hpp"
-#include "ui/hud/player_cards.hpp"
-#include "world/loadout.hpp"
+#include "ui/hud/picks/panels.hpp"
+#include "ui/hud/players/cards.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

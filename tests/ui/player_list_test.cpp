@@ -1,10 +1,9 @@
-#include "ui/hud/player_list.hpp"
-
 #include "hud_fixture.hpp"
 #include "present/render/text.hpp"
-#include "ui/hud/chat_box.hpp"
-#include "ui/hud/names.hpp"
-#include "world/loadout.hpp"
+#include "ui/hud/chat/box.hpp"
+#include "ui/hud/players/list.hpp"
+#include "ui/hud/players/names.hpp"
+#include "world/items/loadout.hpp"
 
 using PlayerList = HudFixture;
 

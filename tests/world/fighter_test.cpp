@@ -3,11 +3,11 @@
 #include <set>
 
 #include "support/stage.hpp"
-#include "world/fighter_damage.hpp"
-#include "world/fighter_impulse.hpp"
-#include "world/fighter_placement.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
+#include "world/fighter/damage.hpp"
+#include "world/fighter/impulse.hpp"
+#include "world/fighter/placement.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "world/stage_build.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +6,9 @@
 
 #include "base/bytes.hpp"
 #include "support/stage.hpp"
-#include "world/stage_maps.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/build.hpp"
+#include "world/stage/maps.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

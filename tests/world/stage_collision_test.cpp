@@ -1,12 +1,11 @@
-#include "world/stage_collision.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "support/stage.hpp"
-#include "world/stage_objects.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/collision.hpp"
+#include "world/stage/objects.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

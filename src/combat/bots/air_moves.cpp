@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "combat/bots/travel.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
-#include "world/stage_query.hpp"
-#include "world/trinkets.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "combat/formulas.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
-#include "world/stage_query.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

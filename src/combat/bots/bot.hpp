@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "world/weapons.hpp"
+#include "world/items/weapons.hpp"
 #include "world/world.hpp"
 
 struct BotDifficulty {

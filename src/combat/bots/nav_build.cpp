@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "combat/bots/nav.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "combat/bots/nav.hpp"
-#include "world/loadout.hpp"
-#include "world/stage_collision.hpp"
-#include "world/trinkets.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
+#include "world/stage/collision.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "combat/bots/nav.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 #include "world/projectile_list.hpp"
 
 namespace {

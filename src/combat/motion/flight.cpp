@@ -8,8 +8,8 @@
 #include "base/scalar.hpp"
 #include "combat/explosion.hpp"
 #include "combat/motion/wall.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/stage_query.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

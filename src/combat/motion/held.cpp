@@ -9,12 +9,12 @@
 #include "combat/hits.hpp"
 #include "combat/rays.hpp"
 #include "combat/shapes.hpp"
-#include "world/fighter_impulse.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
+#include "world/fighter/impulse.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
 #include "world/projectile_list.hpp"
-#include "world/stage_query.hpp"
-#include "world/trinkets.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "combat/instant.hpp"
 #include "combat/rays.hpp"
 #include "combat/shapes.hpp"
-#include "world/fighter_impulse.hpp"
-#include "world/stage_query.hpp"
-#include "world/trinkets.hpp"
+#include "world/fighter/impulse.hpp"
+#include "world/items/trinkets.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

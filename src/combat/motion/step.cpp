@@ -11,11 +11,11 @@
 #include "combat/motion/vacuum.hpp"
 #include "combat/shapes.hpp"
 #include "combat/teleport.hpp"
-#include "world/fighter_impulse.hpp"
-#include "world/fighter_queries.hpp"
+#include "world/fighter/impulse.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/trinkets.hpp"
 #include "world/projectile_list.hpp"
-#include "world/stage_query.hpp"
-#include "world/trinkets.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

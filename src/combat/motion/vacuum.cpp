@@ -10,9 +10,9 @@
 #include "combat/rays.hpp"
 #include "combat/shapes.hpp"
 #include "combat/targets.hpp"
-#include "world/fighter_impulse.hpp"
-#include "world/stage_query.hpp"
-#include "world/trinkets.hpp"
+#include "world/fighter/impulse.hpp"
+#include "world/items/trinkets.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "combat/explosion.hpp"
 #include "combat/hits.hpp"
 #include "combat/rays.hpp"
-#include "world/stage_collision.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/collision.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "world/fighter_queries.hpp"
+#include "world/fighter/queries.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "present/render/renderer.hpp"
 #include "world/projectile.hpp"
-#include "world/stage.hpp"
+#include "world/stage/stage.hpp"
 
 /// Half the opening of a cone, rad.
 float cone_opening(const Projectile& cone);

@@ -8,7 +8,7 @@
 #include "present/scene/body.hpp"
 #include "present/scene/held_weapons.hpp"
 #include "present/sheets/fashion.hpp"
-#include "world/fighter_queries.hpp"
+#include "world/fighter/queries.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "base/det_math.hpp"
 #include "combat/formulas.hpp"
 #include "present/scene/weapon_feel.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
 #include "world/projectile_list.hpp"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "present/scene/cones.hpp"
 #include "present/scene/projectile_pose.hpp"
 #include "present/scene/stroke.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

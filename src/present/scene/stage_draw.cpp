@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "world/stage_objects.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/objects.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

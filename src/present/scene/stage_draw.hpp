@@ -3,6 +3,6 @@
 
 #include "present/render/renderer.hpp"
 #include "present/sheets/sheet_set.hpp"
-#include "world/stage.hpp"
+#include "world/stage/stage.hpp"
 
 void stage_draw(Renderer& renderer, const SheetSet& sheets, const Stage& stage);

@@ -9,9 +9,9 @@
 #include "base/det_math.hpp"
 #include "combat/formulas.hpp"
 #include "present/jitter.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
 #include "world/projectile_list.hpp"
-#include "world/trinkets.hpp"
 
 namespace {
 

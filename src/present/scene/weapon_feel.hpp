@@ -5,7 +5,7 @@
 #include "base/vec2.hpp"
 #include "present/render/color.hpp"
 #include "present/render/primitives.hpp"
-#include "world/fighter.hpp"
+#include "world/fighter/fighter.hpp"
 #include "world/projectile.hpp"
 
 /// The share of a slot's cooldown that is left: 1 just fired, 0 ready. The slot must hold a weapon.

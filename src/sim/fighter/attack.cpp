@@ -5,11 +5,11 @@
 #include "combat/firing.hpp"
 #include "sim/fighter/bursts.hpp"
 #include "sim/match/commands.hpp"
-#include "world/fighter_damage.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
+#include "world/fighter/damage.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
 #include "world/projectile_list.hpp"
-#include "world/trinkets.hpp"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "combat/explosion.hpp"
 #include "combat/hits.hpp"
 #include "sim/fighter/bursts.hpp"
-#include "world/fighter_damage.hpp"
-#include "world/fighter_impulse.hpp"
-#include "world/fighter_placement.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/stage_query.hpp"
+#include "world/fighter/damage.hpp"
+#include "world/fighter/impulse.hpp"
+#include "world/fighter/placement.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

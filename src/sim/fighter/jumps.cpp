@@ -5,10 +5,10 @@
 
 #include "base/scalar.hpp"
 #include "sim/fighter/bursts.hpp"
-#include "world/fighter_impulse.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
-#include "world/trinkets.hpp"
+#include "world/fighter/impulse.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
 
 namespace {
 

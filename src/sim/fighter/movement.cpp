@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "world/fighter_queries.hpp"
-#include "world/trinkets.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/trinkets.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // How gravity, steering and a grapple's rope change a fighter's velocity.
 #pragma once
 
-#include "world/fighter.hpp"
+#include "world/fighter/fighter.hpp"
 #include "world/projectile.hpp"
 
 /// One tick of falling, and of running, rolling or steering in the air. `hooked` says that it

@@ -4,8 +4,8 @@
 
 #include "base/scalar.hpp"
 #include "sim/fighter/bursts.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/trinkets.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/trinkets.hpp"
 
 namespace {
 

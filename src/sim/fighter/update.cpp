@@ -8,10 +8,10 @@
 #include "sim/fighter/jumps.hpp"
 #include "sim/fighter/movement.hpp"
 #include "sim/fighter/pose.hpp"
-#include "world/fighter_queries.hpp"
+#include "world/fighter/queries.hpp"
 #include "world/projectile_list.hpp"
-#include "world/stage_collision.hpp"
-#include "world/stage_objects.hpp"
+#include "world/stage/collision.hpp"
+#include "world/stage/objects.hpp"
 
 namespace {
 

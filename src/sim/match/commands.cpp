@@ -7,7 +7,7 @@
 
 #include "base/array.hpp"
 #include "sim/match/appearance.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

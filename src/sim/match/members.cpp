@@ -7,8 +7,8 @@
 #include "sim/match/appearance.hpp"
 #include "sim/match/pads.hpp"
 #include "sim/match/roster.hpp"
-#include "world/fighter_placement.hpp"
-#include "world/loadout.hpp"
+#include "world/fighter/placement.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

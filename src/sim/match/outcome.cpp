@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "base/scalar.hpp"
-#include "world/fighter_damage.hpp"
+#include "world/fighter/damage.hpp"
 #include "world/projectile_list.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "base/scalar.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

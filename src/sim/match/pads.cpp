@@ -5,7 +5,7 @@
 
 #include "sim/match/pad_placement.hpp"
 #include "sim/match/roster.hpp"
-#include "world/fighter_placement.hpp"
+#include "world/fighter/placement.hpp"
 #include "world/projectile_list.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "sim/match/picks.hpp"
 #include "sim/match/sandbox.hpp"
 #include "sim/match/setup.hpp"
-#include "world/fighter_placement.hpp"
+#include "world/fighter/placement.hpp"
 #include "world/projectile_list.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "base/array.hpp"
 #include "sim/match/commands.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "sim/match/appearance.hpp"
 #include "sim/match/cheers.hpp"
 #include "sim/match/picks.hpp"
-#include "world/fighter_placement.hpp"
-#include "world/loadout.hpp"
-#include "world/stage_build.hpp"
+#include "world/fighter/placement.hpp"
+#include "world/items/loadout.hpp"
+#include "world/stage/build.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "base/range.hpp"
 #include "base/scalar.hpp"
 #include "combat/update.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

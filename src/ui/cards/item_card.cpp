@@ -1,9 +1,9 @@
 #include "ui/cards/item_card.hpp"
 
 #include "base/text.hpp"
-#include "world/loadout.hpp"
-#include "world/trinkets.hpp"
-#include "world/weapons.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
+#include "world/items/weapons.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "present/render/color.hpp"
 #include "ui/cards/stat_texts.hpp"
-#include "world/fighter.hpp"
-#include "world/items.hpp"
+#include "world/fighter/fighter.hpp"
+#include "world/items/items.hpp"
 
 /// "\n" separates the lines of a text.
 struct ItemCard {

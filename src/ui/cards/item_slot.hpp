@@ -3,7 +3,7 @@
 
 #include "present/render/primitives.hpp"
 #include "ui/widgets/ui.hpp"
-#include "world/items.hpp"
+#include "world/items/items.hpp"
 
 /// Each has its own icons, drawn for a square of 28, 20 or 12 px.
 enum class SlotSize { normal, small, tiny };

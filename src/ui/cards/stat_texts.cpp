@@ -8,7 +8,7 @@
 #include "base/scalar.hpp"
 #include "base/text.hpp"
 #include "combat/weapon_sheet.hpp"
-#include "world/weapons.hpp"
+#include "world/items/weapons.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "world/fighter.hpp"
-#include "world/items.hpp"
-#include "world/trinkets.hpp"
+#include "world/fighter/fighter.hpp"
+#include "world/items/items.hpp"
+#include "world/items/trinkets.hpp"
 
 struct ItemCardCell {
     std::string text;

@@ -5,7 +5,7 @@
 #include "present/scene/weapon_feel.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/menu/menu.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

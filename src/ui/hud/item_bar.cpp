@@ -4,7 +4,7 @@
 #include "ui/cards/item_slot.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/menu/loadout_page.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "base/text.hpp"
 #include "online/members.hpp"
-#include "ui/hud/control_hints.hpp"
 #include "ui/hud/hud.hpp"
-#include "ui/hud/names.hpp"
-#include "ui/hud/pick_screen.hpp"
+#include "ui/hud/picks/screen.hpp"
+#include "ui/hud/players/names.hpp"
 #include "ui/hud/race.hpp"
 #include "ui/hud/stats_column.hpp"
 #include "ui/hud/style.hpp"
+#include "ui/hud/tips/control_hints.hpp"
 #include "ui/menu/loadout_page.hpp"
 #include "ui/menu/menu.hpp"
 

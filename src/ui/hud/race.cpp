@@ -6,9 +6,9 @@
 
 #include "base/text.hpp"
 #include "ui/hud/hud.hpp"
-#include "ui/hud/names.hpp"
+#include "ui/hud/players/names.hpp"
 #include "ui/hud/style.hpp"
-#include "world/stage_query.hpp"
+#include "world/stage/query.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "ui/hud/hud.hpp"
 #include "ui/hud/style.hpp"
 #include "ui/menu/loadout_page.hpp"
-#include "world/fighter_queries.hpp"
-#include "world/loadout.hpp"
-#include "world/trinkets.hpp"
+#include "world/fighter/queries.hpp"
+#include "world/items/loadout.hpp"
+#include "world/items/trinkets.hpp"
 
 namespace {
 

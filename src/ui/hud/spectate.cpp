@@ -5,7 +5,7 @@
 #include "input/queries.hpp"
 #include "online/members.hpp"
 #include "ui/hud/hud.hpp"
-#include "ui/hud/names.hpp"
+#include "ui/hud/players/names.hpp"
 #include "ui/hud/style.hpp"
 #include "ui/menu/menu.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "ui/menu/loadout_page.hpp"
 #include "world/command_word.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

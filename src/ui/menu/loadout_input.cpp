@@ -7,7 +7,7 @@
 #include "input/queries.hpp"
 #include "ui/menu/loadout_page.hpp"
 #include "ui/menu/menu.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

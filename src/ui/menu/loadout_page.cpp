@@ -7,7 +7,7 @@
 #include "ui/cards/item_card_draw.hpp"
 #include "ui/widgets/focus.hpp"
 #include "ui/widgets/widgets.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "ui/menu/lobby_browser.hpp"
 #include "ui/menu/pad_seats.hpp"
 #include "ui/menu/top_bar.hpp"
-#include "world/fighter_damage.hpp"
+#include "world/fighter/damage.hpp"
 
 namespace {
 

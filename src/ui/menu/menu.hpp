@@ -14,7 +14,7 @@
 #include "ui/context.hpp"
 #include "ui/menu/layout.hpp"
 #include "ui/widgets/scroll.hpp"
-#include "world/items.hpp"
+#include "world/items/items.hpp"
 #include "world/rules.hpp"
 
 /// The first two are the loadout tabs, in the order of `ItemKind`.

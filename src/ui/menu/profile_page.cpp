@@ -10,7 +10,7 @@
 #include "ui/menu/menu.hpp"
 #include "ui/menu/saved_loadouts.hpp"
 #include "ui/widgets/preview.hpp"
-#include "world/loadout.hpp"
+#include "world/items/loadout.hpp"
 
 namespace {
 
