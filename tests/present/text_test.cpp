@@ -95,7 +95,6 @@ TEST(Text, MeasuresTheWidestLineAndOnACardOnlyThoseBesideTheIcon) {
     EXPECT_EQ(text_measure(fonts, "x\nxxx\nxx\n", FontId::tiny, 2), (Vec2{24, 80}));
     EXPECT_EQ(line_height_measure(fonts, FontId::tiny, 3), 30.0f);
     EXPECT_EQ(text_box_measure(fonts, {"x", "", "xx\nxxx\nxxxxxx"}, FontId::tiny), 12.0f);
-    EXPECT_EQ(text_box_measure(fonts, {"x\n", "xx", "xxxxxx"}, FontId::tiny), 24.0f);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "base/array.hpp"
 #include "base/text.hpp"
@@ -93,13 +92,10 @@ float text_box_measure(const Fonts& fonts, const std::array<std::string_view, 3>
                        FontId font) {
     float widest = 0.0f;
     float height = 0.0f;
-    for (std::string_view text : texts) {
-        // A line feed at the very end starts no line of its own.
-        while (!text.empty()) {
+    for (const std::string_view text : texts) {
+        if (text.empty()) continue;
+        for (const std::string_view line : text_split(text, '\n')) {
             if (height >= card_icon_height) return widest;
-            const std::optional<TextCut> cut = text_cut(text, '\n');
-            const std::string_view line = cut ? cut->before : text;
-            text = cut ? cut->after : std::string_view();
             const Vec2 size = text_measure(fonts, line.substr(0, max_card_line), font);
             widest = std::max(widest, size.x);
             height += size.y;
