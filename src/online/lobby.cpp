@@ -179,9 +179,11 @@ void lobby_socket_closed(Net& net) {
     lobby_leave(net);
     net.link->socket_close();
     net.pending_request.reset();
-    if (shown_text(net).empty()) shown_text(net) = "Lost the connection to the server";
-    // A player in a lobby is most likely in the world, with the lobby's page out of sight.
-    if (was_in_lobby) net.log_lines.push_back({.text = shown_text(net)});
+    constexpr std::string_view connection_lost = "Lost the connection to the server";
+    if (shown_text(net).empty()) shown_text(net) = connection_lost;
+    // A player in a lobby is most likely in the world, with the lobby's page out of sight. The
+    // page may still hold an older message, so the chat says plainly what has just happened.
+    if (was_in_lobby) net.log_lines.push_back({.text = std::string(connection_lost)});
 }
 
 void lobby_message_dispatch(Net& net, std::string_view text) {

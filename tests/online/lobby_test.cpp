@@ -104,6 +104,15 @@ TEST_F(LobbyClient, ALostServerIsToldInTheChatOnlyToAPlayerInALobby) {
     EXPECT_EQ(chat.log.at(0).text, net.status_text);
     EXPECT_EQ(chat.log.at(0).sender, system_sender);
 
+    // An older message on the lobby's page is not what the chat repeats.
+    play(2, {{1, "Al"}, {2, "Bo"}});
+    receive(ErrorReply{.message = "Slow down"});
+    link.events.emplace_back(SocketClosed{});
+    step();
+    EXPECT_EQ(net.status_text, "Slow down");
+    ASSERT_EQ(chat.log.size(), 1U);
+    EXPECT_EQ(chat.log.at(0).text, "Lost the connection to the server");
+
     // In the lobby browser the error shows where the player is looking already.
     lobby_list(net, profile);
     link.events.emplace_back(SocketClosed{});
