@@ -20,7 +20,7 @@ std::uint32_t balance_hash(int matches, GameMode mode) {
 // this build cannot play online with the last one: see docs/architecture.md before renewing them.
 TEST(Balance, EveryBuildPlaysTheSameMatchesToTheLastBit) {
     const LogCapture quiet;
-    EXPECT_EQ(balance_hash(30, GameMode::deathmatch), 0x9d72cbc1U);
+    EXPECT_EQ(balance_hash(30, GameMode::deathmatch), 0x692b2af1U);
     EXPECT_EQ(balance_hash(5, GameMode::race), 0x79d990ecU);
 }
 

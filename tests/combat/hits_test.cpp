@@ -166,6 +166,22 @@ std::vector<std::pair<Vec2, Vec2>> plain_arcs(const std::vector<Projectile>& sho
     return arcs;
 }
 
+TEST(Tesla, AShockHurtsButLeavesTheVictimsRunAlone) {
+    for (const float run : {-200.0f, 200.0f}) {
+        Duel duel(weapon_uzi);
+        duel.wear({trinket_tesla_coil}, 0);
+        for (const float side : {-20.0f, 20.0f}) {
+            attack_fire(duel.world, duel.attacker, {});
+            duel.live().back().head = box_centre(duel.target) + Vec2{side, 0.0f};
+        }
+        body_set_velocity(duel.target, {run, 0.0f});
+        tesla_damage(duel.world);
+        ASSERT_EQ(duel.cues.hits.size(), 1U);
+        EXPECT_EQ(body_velocity(duel.target), (Vec2{run, 0.0f}));
+        EXPECT_LT(duel.target.health, Duel::health);
+    }
+}
+
 TEST(Tesla, TheFastSearchFindsTheSameArcsAndShocksAsThePlainOne) {
     std::uint32_t rng = default_rng_state;
     int shocks = 0;

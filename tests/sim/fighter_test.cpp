@@ -271,15 +271,23 @@ TEST_F(FighterMovement, NonFiniteAimFromAPeerIsSurvived) {
     }
 }
 
-TEST_F(FighterHazards, TumbleIntoAWallBouncesAndHurts) {
-    put_in_the_air({8, 60}, {-620, 0});
-    fighter.tumbling = true;
-    run(1, {Action::right});
-    EXPECT_EQ(fighter.vx, 620 * 0.98f * 0.75f);
-    EXPECT_EQ(fighter.health, 88.0f);
-    EXPECT_EQ(cues.heard(SoundId::bounce), 1);
-    run(2 * ticks_per_second);
-    EXPECT_FALSE(fighter.tumbling);
+TEST_F(FighterHazards, TumbleIntoEitherWallBouncesAndHurts) {
+    constexpr float stage_width = 40 * tile_size;
+    const struct {
+        float feet_x, heading;
+        Action away;
+    } walls[] = {{8, -1, Action::right}, {stage_width - 8, 1, Action::left}};
+    for (const auto& wall : walls) {
+        restart();
+        put_in_the_air({wall.feet_x, 60}, {620 * wall.heading, 0});
+        fighter.tumbling = true;
+        run(1, {wall.away});
+        EXPECT_EQ(fighter.vx, -wall.heading * (620 * 0.98f * 0.75f));
+        EXPECT_EQ(fighter.health, 88.0f);
+        EXPECT_EQ(cues.heard(SoundId::bounce), 1);
+        run(2 * ticks_per_second);
+        EXPECT_FALSE(fighter.tumbling);
+    }
 }
 
 TEST_F(FighterHazards, PitReturnsItUnhurtToWhereBothFeetLastStood) {

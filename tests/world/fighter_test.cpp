@@ -95,19 +95,22 @@ TEST(FighterImpulse, KnockbackRaisesTheSpeedAlongItAndNeverAddsUp) {
     const struct {
         Vec2 before;
         bool crouched;
-        Vec2 after;
+        Vec2 impulse, after;
         bool tumbles;
     } cases[] = {
-        {{0, 0}, false, {512, 0}, true},
-        {{-200, 50}, false, {512, 50}, true},
-        {{900, 0}, false, {900, 0}, true},
-        {{0, 0}, true, {256, 0}, false},
+        {{0, 0}, false, {512, 0}, {512, 0}, true},
+        {{-200, 50}, false, {512, 0}, {512, 50}, true},
+        {{900, 0}, false, {512, 0}, {900, 0}, true},
+        {{0, 0}, true, {512, 0}, {256, 0}, false},
+        // A hit without knockback pushes nobody, whichever way they move.
+        {{-200, 50}, false, {0, 0}, {-200, 50}, false},
+        {{200, 0}, false, {0, 0}, {200, 0}, false},
     };
     for (const auto& c : cases) {
         Fighter fighter;
         body_set_velocity(fighter, c.before);
         fighter.crouched = c.crouched;
-        fighter_apply_knockback(fighter, 3, {512, 0});
+        fighter_apply_knockback(fighter, 3, c.impulse);
         EXPECT_EQ(body_velocity(fighter), c.after);
         EXPECT_EQ(fighter.tumbling, c.tumbles);
         EXPECT_EQ(fighter.last_attacker, 3);

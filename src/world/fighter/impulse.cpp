@@ -42,10 +42,14 @@ void fighter_recoil(Fighter& fighter, Vec2 impulse) {
 void fighter_apply_knockback(Fighter& fighter, int attacker, Vec2 impulse) {
     const Vec2 felt = impulse_felt(fighter, impulse);
     const float speed = vec2_length(felt);
-    const Vec2 direction = vec2_normalize(felt);
-    const Vec2 velocity = body_velocity(fighter);
-    const float shortfall = std::max(speed - vec2_dot(direction, velocity), 0.0f);
-    body_set_velocity(fighter, velocity + direction * shortfall);
+    // A hit without knockback has no direction to push along, so it leaves the motion alone: taken
+    // as (1, 0) it would stop a fighter moving left and spare one moving right.
+    if (speed != 0.0f) {
+        const Vec2 direction = vec2_normalize(felt);
+        const Vec2 velocity = body_velocity(fighter);
+        const float shortfall = std::max(speed - vec2_dot(direction, velocity), 0.0f);
+        body_set_velocity(fighter, velocity + direction * shortfall);
+    }
 
     fighter.jump_cut = false;
     fighter.last_attacker = attacker;
