@@ -59,10 +59,10 @@ TEST(DetMath, GivesTheSameBitsEverywhere) {
         double base, exponent;
         std::uint64_t power;
     } powers[] = {
-        {1.15, 3.0, 0x3ff855810624dd2d},
+        {1.15, 3.0, 0x3ff855810624dd2d},  // a health multiplier in the third round
         {0.82, 7.5, 0x3fcce4f830ffba42},
-        {-2.5, 3.0, 0xc02f3ffffffffffd},
-        {2.0, -149.7, 0x3693b2c47bff8355},
+        {-2.5, 3.0, 0xc02f3ffffffffffd},    // an odd power of a negative number
+        {2.0, -149.7, 0x3693b2c47bff8355},  // near the smallest float
         {37.0, 0.75, 0x402e010fcbf29f94},
     };
     for (const auto& row : powers) {
