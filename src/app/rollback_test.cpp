@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int replay_ticks = 8;
-
 /// Copies all that a tick takes from outside the world.
 void tick_inputs_copy(const WorldState& from, WorldState& to) {
     for (int slot = 0; slot < from.count; ++slot) {
@@ -40,9 +38,9 @@ void world_restore(World& world, const Snapshot& snapshot) {
 
 std::uint32_t replay_hash(const RollbackTest& test, World& world) {
     Cues* const receiver = std::exchange(world.cues, &cues_silent());
-    world_restore(world, test.snapshots[test.tick % replay_ticks]);
-    for (int tick = test.tick; tick < test.tick + replay_ticks; ++tick) {
-        tick_inputs_copy(test.snapshots[tick % replay_ticks], world);
+    world_restore(world, test.snapshots[test.tick % rollback_test_ticks]);
+    for (int tick = test.tick; tick < test.tick + rollback_test_ticks; ++tick) {
+        tick_inputs_copy(test.snapshots[tick % rollback_test_ticks], world);
         world_tick(world);
     }
     const std::uint32_t hash = state_hash(world);
@@ -57,22 +55,21 @@ void rollback_test_init(RollbackTest& test) {
     test.enabled = environment_text("MOX_ROLLBACK_TEST").has_value();
 }
 
-bool rollback_test_step(RollbackTest& test, World& world) {
+void rollback_test_step(RollbackTest& test, World& world) {
     if (!test.enabled) {
         world_tick(world);
-        return true;
+        return;
     }
     if (edited_since(test.live, world)) test.recorded = 0;
-    test.snapshots.resize(replay_ticks);
-    snapshot_take(world, test.snapshots[test.tick % replay_ticks]);
+    snapshot_take(world, test.snapshots[test.tick % rollback_test_ticks]);
     world_tick(world);
     snapshot_take(world, test.live);
     ++test.tick;
-    if (++test.recorded < replay_ticks) return true;
+    if (++test.recorded < rollback_test_ticks) return;
 
     const std::uint32_t live = state_hash(world);
     const std::uint32_t replayed = replay_hash(test, world);
-    if (replayed == live) return true;
-    SDL_Log("Rollback desync at tick %d: live %08x, replayed %08x", test.tick, live, replayed);
-    return false;
+    if (replayed != live) {
+        SDL_Log("Rollback desync at tick %d: live %08x, replayed %08x", test.tick, live, replayed);
+    }
 }

@@ -2,21 +2,23 @@
 // back eight, plays them again and compares: what online play relies on, checked without a server.
 #pragma once
 
-#include <vector>
+#include <array>
 
 #include "sim/state/snapshot.hpp"
 #include "world/world.hpp"
 
+constexpr int rollback_test_ticks = 8;
+
 struct RollbackTest {
-    bool enabled = false;
-    int tick = 0;      ///< ticks run with the test on
-    int recorded = 0;  ///< of them, since the world was last edited between ticks
     /// A ring of the world before each of the last ticks, with its inputs and host fields written.
-    std::vector<Snapshot> snapshots;
-    Snapshot live;  ///< the world after the last tick
+    std::array<Snapshot, rollback_test_ticks> snapshots;
+    int tick = 0;  ///< ticks run with the test on
+    bool enabled = false;
+    int recorded = 0;  ///< of them, since the world was last edited between ticks
+    Snapshot live;     ///< the world after the last tick
 };
 
 void rollback_test_init(RollbackTest& test);
 
-/// Ticks the world, whose inputs and host fields have been written. False after it logged a desync.
-bool rollback_test_step(RollbackTest& test, World& world);
+/// Ticks the world, whose inputs and host fields have been written, and logs a desync.
+void rollback_test_step(RollbackTest& test, World& world);

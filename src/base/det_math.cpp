@@ -1,8 +1,10 @@
 #include "base/det_math.hpp"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -52,6 +54,19 @@ constexpr std::array logarithm_series = {
     1.0 / 11, 1.0 / 9,  1.0 / 7,  1.0 / 5,  1.0 / 3,  1.0,
 };
 
+/// Rounds down to a whole number by truncation alone, so that no library rounding mode or
+/// implementation is involved. From 2^52 up every double is whole already.
+double whole_below(double value) {
+    constexpr double whole_from = 4503599627370496.0;  // 2^52
+    constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
+    if (!(std::fabs(value) < whole_from)) return value;
+    double whole = static_cast<double>(static_cast<std::int64_t>(value));
+    if (whole > value) whole -= 1.0;
+    // Keeps the sign of -0.0, which the truncation loses.
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(whole) |
+                                 (std::bit_cast<std::uint64_t>(value) & sign_bit));
+}
+
 /// Horner's scheme.
 template <std::size_t terms>
 double polynomial(const std::array<double, terms>& coefficients, double x) {
@@ -67,7 +82,7 @@ struct ReducedAngle {
 };
 
 ReducedAngle angle_reduce(double angle) {
-    const double quarters = std::floor(angle * quarters_per_radian + 0.5);
+    const double quarters = whole_below(angle * quarters_per_radian + 0.5);
     return {static_cast<int>(quarters),
             (angle - quarters * quarter_turn_high) - quarters * quarter_turn_low};
 }
@@ -133,7 +148,7 @@ double det_exp2(double exponent) {
     if (std::isnan(exponent)) return quiet_nan;
     if (exponent > exp2_max) return endless;
     if (exponent < exp2_min) return 0.0;
-    const double whole = std::floor(exponent + 0.5);
+    const double whole = whole_below(exponent + 0.5);
     const double natural_rest = (exponent - whole) * ln_two;
     double sum = 1.0;
     for (int term = exp_series_terms; term >= 1; --term) sum = (sum * natural_rest) / term + 1.0;
@@ -146,7 +161,7 @@ double det_pow(double base, double exponent) {
     if (base == 0.0) return exponent > 0.0 ? 0.0 : endless;
     if (base > 0.0) return det_exp2(exponent * log2_of_positive(base));
 
-    if (exponent != std::floor(exponent)) return quiet_nan;
+    if (exponent != whole_below(exponent)) return quiet_nan;
     const double magnitude = det_exp2(exponent * log2_of_positive(-base));
     const bool odd = std::fmod(std::fabs(exponent), 2.0) == 1.0;
     return odd ? -magnitude : magnitude;

@@ -15,13 +15,15 @@ TEST(RollbackSelfTest, IsSilentAndChangesNothingThroughAMatchAndDirectEdits) {
         checked.fighters[0].is_bot = true;
         World plain = checked;
         RollbackTest test{.enabled = true};
+        LogCapture log;
         const auto play = [&](int ticks, auto edit) {
             edit(checked);
             edit(plain);
             for (; ticks > 0; --ticks) {
-                ASSERT_TRUE(rollback_test_step(test, checked)) << "tick " << test.tick;
+                rollback_test_step(test, checked);
                 world_tick(plain);
             }
+            ASSERT_EQ(log.take(), "") << "tick " << test.tick;
         };
 
         play(20, [](World&) {});
@@ -44,11 +46,12 @@ TEST(RollbackSelfTest, ReportsATickThatDoesNotRepeat) {
     } meddler;
     World world = sandbox_world();
     RollbackTest test{.enabled = true};
-    for (int tick = 0; tick < 10; ++tick) ASSERT_TRUE(rollback_test_step(test, world));
-
     LogCapture log;
+    for (int tick = 0; tick < 10; ++tick) rollback_test_step(test, world);
+    ASSERT_EQ(log.take(), "");
+
     meddler.world = &world;
     world.cues = &meddler;
-    EXPECT_FALSE(rollback_test_step(test, world));
+    rollback_test_step(test, world);
     EXPECT_TRUE(log.take().starts_with("Rollback desync at tick 11: live "));
 }
