@@ -15,6 +15,7 @@ TEST(Options, BalanceMustComeFirstAndAFlagNeedsItsValue) {
     EXPECT_EQ(parse({"--balance", "5"}).balance_matches, 5);
     EXPECT_EQ(parse({"--balance", "5", "race"}).balance_mode, GameMode::race);
     EXPECT_EQ(parse({"--balance", "many"}).balance_matches, 0);
+    EXPECT_LT(parse({"--balance", "2147483648"}).balance_matches, 1);  // wraps, as atoi does
     EXPECT_EQ(parse({"x", "--balance", "5"}).balance_matches, 0);
     EXPECT_EQ(parse({"--pass", "secret", "--join", "abcd"}).join_code, "abcd");
     EXPECT_EQ(parse({"--join"}).join_code, "");
@@ -28,8 +29,11 @@ TEST(Options, BalanceMustComeFirstAndAFlagNeedsItsValue) {
     EXPECT_EQ(options.join_password, "s3cret");
     EXPECT_EQ(password, "******");
 
-    const ScopedVariable seed("MOX_SEED", "-1");
-    EXPECT_EQ(seed_choose(), 0xFFFFFFFFU);
+    for (const auto& [value, seeded] :
+         {std::pair{"-1", 0xFFFFFFFFU}, {"abc", 1U}, {"4294967297", 3U}}) {
+        const ScopedVariable seed("MOX_SEED", value);
+        EXPECT_EQ(seed_choose(), seeded) << value;
+    }
 }
 
 TEST(FrameClock, AStallCostsAtMostFifteenTicksAndShortFramesAddUp) {

@@ -110,10 +110,12 @@ TEST(Members, AHostileSetupIsMendedAndSeated) {
     setup.weapon_ids = {weapon_id_count, -7, weapon_bow};
     setup.trinket_levels.fill(9);
     setup.weapon_slot_levels.fill(-1);
+    setup.pvp.byte = 2;  // any byte is a truth value, and peers hash it as it came
     ASSERT_EQ(match_member_join(world, 99, setup), 1);
     EXPECT_TRUE(state_valid(world));
     EXPECT_EQ(world.fighters[1].weapon_ids[0], no_item);
     EXPECT_EQ(world.fighters[1].weapon_ids[2], weapon_bow);
+    EXPECT_EQ(world.fighters[1].pvp.byte, 2);
     EXPECT_EQ(world.match.colors[0], 4);
     EXPECT_EQ(world.match.colors[1], 0);
 }

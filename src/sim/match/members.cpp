@@ -47,7 +47,7 @@ int match_member_join(World& world, int member, const FighterSetup& setup) {
     fighter_set_slot_counts(fighter, setup.weapon_count, setup.trinket_count);
     items_copy(fighter, setup);
     items_sanitise(fighter);
-    fighter.pvp = static_cast<bool>(setup.pvp);
+    fighter.pvp = setup.pvp;
 
     Match& match = world.match;
     match.member_ids[slot] = member;
