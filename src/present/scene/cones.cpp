@@ -26,7 +26,7 @@ constexpr float mote_size = 2.0f;  // px
 constexpr std::uint32_t mote_stride = 16;
 
 constexpr std::uint32_t suck_mote_count = 14;
-constexpr double suck_trip_ms = 400.0;  // from the rim to the nozzle
+constexpr double suck_trip_time = 0.4;  // s from the rim to the nozzle
 constexpr float suck_grow_share = 0.25f;
 constexpr float suck_shrink_share = 0.2f;
 
@@ -55,7 +55,7 @@ void mote_draw(Renderer& renderer, const Projectile& cone, std::uint32_t number,
 
 /// They follow the wall clock, and take a new way in on every trip.
 void suck_motes_draw(Renderer& renderer, const Projectile& cone, Color color) {
-    const double now = static_cast<double>(SDL_GetTicks()) / suck_trip_ms;
+    const double now = static_cast<double>(SDL_GetTicks()) / SDL_MS_PER_SECOND / suck_trip_time;
     for (std::uint32_t mote = 0; mote < suck_mote_count; ++mote) {
         const double trips = now + static_cast<double>(mote) / suck_mote_count;
         const auto trip = static_cast<std::uint32_t>(trips);
@@ -81,11 +81,20 @@ void airblast_motes_draw(Renderer& renderer, const Projectile& cone, Color color
     }
 }
 
+/// Spread round the line from the head to the end of the cone's axis.
 void fan_draw(Renderer& renderer, const Projectile& cone, Color color) {
     const Color rim = color_scale_alpha(color, fan_rim_share);
-    Vec2 previous = cone_point(cone, -1.0f, 1.0f);
+    const Vec2 axis = cone_point(cone, 0.0f, 1.0f) - cone.head;
+    const float direction = vec2_angle(axis);
+    const float reach = vec2_length(axis);
+    const float opening = cone_opening(cone);
+    const auto rim_point = [&](int i) {
+        const float side = to_float(i) / (fan_triangle_count / 2) - 1.0f;
+        return cone.head + vec2_from_angle(direction + side * opening, reach);
+    };
+    Vec2 previous = rim_point(0);
     for (int i = 1; i <= fan_triangle_count; ++i) {
-        const Vec2 next = cone_point(cone, 2.0f * to_float(i) / fan_triangle_count - 1.0f, 1.0f);
+        const Vec2 next = rim_point(i);
         triangle_draw(renderer, {cone.head, previous, next}, {color, rim, rim});
         previous = next;
     }
@@ -98,8 +107,10 @@ float cone_opening(const Projectile& cone) {
 }
 
 void cone_draw(Renderer& renderer, const Stage& stage, const Projectile& cone, Color color) {
-    const bool suction = projectile_kind(cone) == AttackKind::suck;
-    const float opacity = suction ? 1.0f : 1.0f - projectile_progress(cone);
+    const AttackKind kind = projectile_kind(cone);
+    const bool suction = kind == AttackKind::suck;
+    // An airblast fades with its life; a suction lasts as long as it is held.
+    const float opacity = kind == AttackKind::airblast ? 1.0f - projectile_progress(cone) : 1.0f;
     BeamPieceStorage storage;
     for (const Projectile& piece : beam_pieces(stage, cone, storage)) {
         fan_draw(renderer, piece, color_scale_alpha(color, fan_opacity * opacity));

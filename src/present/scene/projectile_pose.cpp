@@ -13,12 +13,14 @@ constexpr float arrow_fade_time = 0.6f;  // s
 constexpr float boomerang_spin = 20.0f;  // rad/s
 constexpr float mine_dark_share = 0.8f;  // of each blink
 
-// The shares of its life, at the end, in which an attack fades out.
-constexpr float strike_fade_share = 1.0f / 2.0f;
-constexpr float flame_fade_share = 1.0f / 3.0f;
+// How fast an attack fades out at the end of its life, per life: a strike fades over its last half,
+// a flame over its last third.
+constexpr float strike_fade_rate = 2.0f;
+constexpr float flame_fade_rate = 3.0f;
 
+// A flame grows from 0.6 to 1.4 times its size over its life.
 constexpr float flame_first_size = 0.6f;
-constexpr float flame_last_size = 1.4f;
+constexpr float flame_growth = 0.8f;  // of its size, over its life
 
 // Head starts in their animation, so that flames and wisps do not all flicker in step.
 constexpr float flame_stagger = 1.12f;  // s for each radian of its aim
@@ -71,8 +73,8 @@ float sprite_clock(const Projectile& projectile) {
 }
 
 float sprite_opacity(const Projectile& projectile) {
-    const auto fade_out = [&](float share) {
-        return std::min((1.0f - projectile_progress(projectile)) / share, 1.0f);
+    const auto fade_out = [&](float rate) {
+        return std::min(1.0f, rate * (1.0f - projectile_progress(projectile)));
     };
     switch (projectile_kind(projectile)) {
         case AttackKind::arrow: {
@@ -80,10 +82,10 @@ float sprite_opacity(const Projectile& projectile) {
                 clamp01((projectile.life - projectile_time(projectile)) / arrow_fade_time);
             return projectile.latched ? left * left : 1.0f;
         }
-        case AttackKind::flame: return fade_out(flame_fade_share);
+        case AttackKind::flame: return fade_out(flame_fade_rate);
         case AttackKind::punch:
         case AttackKind::slash:
-        case AttackKind::uppercut: return fade_out(strike_fade_share);
+        case AttackKind::uppercut: return fade_out(strike_fade_rate);
         default: return 1.0f;
     }
 }
@@ -113,9 +115,11 @@ Vec2 sprite_scale(const Projectile& projectile) {
         case AttackKind::grenade:
         case AttackKind::mine:
         case AttackKind::wisp: return {size, size};
-        case AttackKind::flame:
-            return Vec2{size, size} *
-                   mix(flame_first_size, flame_last_size, projectile_progress(projectile));
+        case AttackKind::flame: {
+            const float grown =
+                size * (flame_growth * projectile_progress(projectile) + flame_first_size);
+            return {grown, grown};
+        }
         case AttackKind::uppercut: return {mirrored, size};
         default: return {size, mirrored};
     }

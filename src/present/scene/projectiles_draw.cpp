@@ -18,12 +18,14 @@
 
 namespace {
 
-// An explosion swells as a full disc, and then hollows out to a rim.
-constexpr float blast_growth_time = 0.0875f;  // s
-constexpr float blast_solid_time = 0.05f;     // s
-constexpr float blast_rim = 2.0f;             // px
-constexpr float tag_blink_period = 0.1f;      // s
-constexpr float tag_blink_time = 0.04f;       // s
+// An explosion swells as a full disc, and then hollows out to a rim. It reaches its full size in a
+// quarter of an explosion's usual 0.35 s.
+constexpr float blast_glow_time = 0.35f;   // s
+constexpr float blast_growth_rate = 4.0f;  // full sizes in that time
+constexpr float blast_solid_time = 0.05f;  // s
+constexpr float blast_rim = 2.0f;          // px
+constexpr float tag_blink_period = 0.1f;   // s
+constexpr float tag_blink_time = 0.04f;    // s
 
 constexpr float rope_start = 7.0f;       // px out of the hand
 constexpr float rope_width = 3.0f;       // px
@@ -49,7 +51,8 @@ constexpr float arc_kink_spacing = 8.0f;  // px
 constexpr float arc_waver = 2.0f;         // px
 
 void blast_glow_draw(const SceneContext& context, const Projectile& blast) {
-    const float radius = blast.range * std::min(blast.age / blast_growth_time, 1.0f);
+    const float grown = blast.age / blast_glow_time * blast_growth_rate;
+    const float radius = grown < 1.0f ? grown * blast.range : blast.range;
     const Color color =
         color_scale_alpha(color_fade(entity_color(context.view, blast), blast.power),
                           1.0f - blast.age / blast.event_time);
@@ -65,7 +68,8 @@ void blast_glow_draw(const SceneContext& context, const Projectile& blast) {
 
 void rope_draw(const SceneContext& context, const Projectile& hook) {
     const Vec2 hand = fighter_hand_position(context.view.world.fighters[hook.owner], hook.hand);
-    const std::array points = {hand + vec2_normalize(hook.head - hand) * rope_start, hook.head};
+    const std::array points = {hand + vec2_from_angle(vec2_angle(hook.head - hand), rope_start),
+                               hook.head};
     stroke_draw(context.renderer, context.view, hook,
                 {.points = points, .width = rope_width, .core_width = rope_core_width});
 }
@@ -90,11 +94,12 @@ void beam_draw(const SceneContext& context, const Projectile& beam) {
                  .core_width = beam_core_width * size});
 }
 
+/// `shake` is drawn before the lash's stroke, which takes its own random numbers.
 void lash_tip_draw(const SceneContext& context, const Projectile& lash, const ProjectileLook& look,
-                   std::span<const Vec2, 2> last_segment, float opacity) {
+                   std::span<const Vec2, 2> last_segment, Vec2 shake, float opacity) {
     animation_draw(context.sheets[SheetId::effects], context.renderer, "Whip Tip", 0.0f,
                    {.color = color_scale_alpha(look.color, opacity),
-                    .position = last_segment[1] + random_jitter(boost_jitter * look.boost),
+                    .position = last_segment[1] + shake,
                     .scale = {lash.size_scale, lash.size_scale},
                     .rotation = vec2_angle(last_segment[1] - last_segment[0])});
 }
@@ -102,18 +107,20 @@ void lash_tip_draw(const SceneContext& context, const Projectile& lash, const Pr
 /// A charged lash is straight, and thins like a beam.
 void straight_lash_draw(const SceneContext& context, const Projectile& lash,
                         const ProjectileLook& look) {
+    const Vec2 shake = random_jitter(boost_jitter * look.boost);
     const std::array points = {lash.head, lash.tail};
     const float left = 1.0f - projectile_progress(lash);
     const float size = left * lash.size_scale;
     stroke_draw(
         context.renderer, context.view, lash,
         {.points = points, .width = lash_width * size, .core_width = lash_core_width * size});
-    lash_tip_draw(context, lash, look, points, left);
+    lash_tip_draw(context, lash, look, points, shake, left);
 }
 
 /// A basic lash curls, and thins only after its crack.
 void curled_lash_draw(const SceneContext& context, const Projectile& lash,
                       const ProjectileLook& look) {
+    const Vec2 shake = random_jitter(boost_jitter * look.boost);
     const WhipPolyline points = whip_polyline(lash);
     const float returned =
         std::max((projectile_progress(lash) - outward_share) / return_share, 0.0f);
@@ -124,7 +131,7 @@ void curled_lash_draw(const SceneContext& context, const Projectile& lash,
                  .core_width = lash_core_width * size,
                  .jitter = whip_waver,
                  .end_width = whip_tip_width});
-    lash_tip_draw(context, lash, look, std::span(points).last<2>(), 1.0f - returned);
+    lash_tip_draw(context, lash, look, std::span(points).last<2>(), shake, 1.0f - returned);
 }
 
 void attack_body_draw(const SceneContext& context, const Projectile& projectile,
@@ -189,8 +196,9 @@ void teleport_marks_draw(const SceneContext& context) {
 
 void arc_draw(Renderer& renderer, const TeslaArc& arc, float width, Color color) {
     const Vec2 span = arc.to - arc.from;
-    const Vec2 normal = vec2_normalize({-span.y, span.x});
-    const int pieces = line_piece_count(vec2_length(span), arc_kink_spacing) + 1;
+    const float length = vec2_length(span);
+    const Vec2 normal = length == 0.0f ? Vec2{1.0f, 0.0f} : Vec2{-span.y, span.x} / length;
+    const int pieces = float_to_int(line_length_capped(length) * (1.0f / arc_kink_spacing) + 1.0f);
     Vec2 previous = arc.from;
     for (int piece = 1; piece <= pieces; ++piece) {
         const float waver = piece == pieces ? 0.0f : random_offset(arc_waver);

@@ -42,8 +42,12 @@ std::vector<Knot> stroke_resample(const Stroke& stroke, Vec2 shake) {
 
 }  // namespace
 
+float line_length_capped(float length) {
+    return std::min(length, longest_line);
+}
+
 int line_piece_count(float length, float piece_length) {
-    return float_to_int(std::min(length, longest_line) / piece_length);
+    return float_to_int(line_length_capped(length) / piece_length);
 }
 
 void stroke_draw(Renderer& renderer, const Viewpoint& view, const Projectile& projectile,

@@ -7,8 +7,11 @@
 #include "present/render/renderer.hpp"
 #include "present/scene/looks.hpp"
 
-/// How many whole pieces of that length a line holds. A world from outside can stretch a line to
-/// any length, so one that is longer than any weapon's reach gets no more of them.
+/// A world from outside can stretch a line to any length, so one that is longer than any weapon's
+/// reach is cut into no more pieces than that reach.
+float line_length_capped(float length);
+
+/// How many whole pieces of that length a line holds.
 int line_piece_count(float length, float piece_length);
 
 struct Stroke {
