@@ -37,10 +37,11 @@ void stain_draw(Renderer& renderer, const CheerMarker& cheer, Color color) {
 
 void cheers_splat(const SceneContext& context, int& cursor) {
     const Match& match = context.view.world.match;
-    // A new match counts from 0 again, and the ring holds only the latest cheers.
-    cursor = std::clamp(cursor, match.cheer_count - max_cheers, match.cheer_count);
+    // A new match counts from 0 again. Cheers that the ring no longer holds fail the serial test.
+    cursor = std::min(cursor, match.cheer_count);
     for (; cursor < match.cheer_count; ++cursor) {
         const CheerMarker& cheer = match.cheers[cursor % max_cheers];
+        // An empty marker names no fighter whose colour could be taken.
         if (cheer.serial != cursor || cheer.fighter < 0 || cheer.age > max_splat_age) continue;
         particles_burst(context.effects, cheer.point, -half_pi,
                         fighter_full_color(context.view, cheer.fighter), splat);
