@@ -7,7 +7,7 @@
 #include "profile/sandbox.hpp"
 #include "ui/cards/rules_card.hpp"
 #include "ui/menu/form.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 
 namespace {
 
