@@ -17,6 +17,9 @@ void menu_update(const UiContext& context);
 /// Once a frame. It draws nothing while the menu is closed.
 void menu_draw(const UiContext& context);
 
+/// The line that names the gamepad's buttons, shown under the panel while a gamepad is in use.
+std::string_view menu_pad_hints(const Menu& menu, MatchPhase phase);
+
 /// After the frame is drawn and the world is back at its tick, before the frame's presses are
 /// forgotten. The world is interpolated while it is drawn, so pages only ask for changes to its
 /// fighters and its stage, and this makes them.
