@@ -21,8 +21,3 @@ void explosion_spawn(World& world, const ExplosionRequest& request);
 
 /// Ends an exploding attack in its explosion.
 void projectile_detonate(World& world, Projectile& projectile);
-
-/// The radius of a projectile's explosion: it grows with Attack Size, not with the level's size.
-constexpr float projectile_blast_radius(const Projectile& projectile) {
-    return projectile.blast * projectile.size_scale / projectile.size;
-}

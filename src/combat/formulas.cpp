@@ -5,7 +5,6 @@
 
 #include "base/det_math.hpp"
 #include "base/scalar.hpp"
-#include "combat/explosion.hpp"
 #include "combat/shapes.hpp"
 #include "world/items/loadout.hpp"
 #include "world/items/trinkets.hpp"

@@ -54,6 +54,11 @@ float projectile_max_length(const Projectile& projectile);
 /// How strong a projectile looks at `point`: above 1 when ricochets or speed have boosted it.
 float projectile_draw_size(const Projectile& projectile, Vec2 point);
 
+/// The radius of a projectile's explosion: it grows with Attack Size, not with the level's size.
+constexpr float projectile_blast_radius(const Projectile& projectile) {
+    return projectile.blast * projectile.size_scale / projectile.size;
+}
+
 float blast_draw_radius(const Projectile& projectile);
 
 /// The part of a strength above 1, up to 1.

@@ -31,8 +31,19 @@ bool fps_limit_valid(int limit) {
     return std::ranges::find(fps_limits, limit) != fps_limits.end();
 }
 
-bool fashion_valid(int item) {
-    return item >= 0 && item <= max_fashion_item;
+// Anything but a real item reads as none, so a bad line also undoes an earlier good one.
+int fashion_read(int item) {
+    return item >= 1 && item <= max_fashion_item ? item : 0;
+}
+
+// A name counts where it first appears in the list, and only as a whole entry there.
+bool hint_listed(std::string_view list, std::string_view name) {
+    const std::size_t start = list.find(name);
+    if (start == std::string_view::npos) return false;
+    const std::size_t end = start + name.size();
+    const bool starts_entry = start == 0 || list[start - 1] == ',';
+    const bool ends_entry = end == list.size() || list[end] == ',';
+    return starts_entry && ends_entry;
 }
 
 // The keys, in the file's order. Each list is walked by a `Reader` to load and by a `Writer` to
@@ -64,7 +75,7 @@ void profile_keys(auto& file, Profile& profile) {
     file.flag("tips", profile.tips);
     file.flag("hud_fps", profile.hud_fps);
     file.choice("fps_limit", profile.fps_limit, fps_limit_valid);
-    file.choice("fashion", profile.fashion, fashion_valid);
+    file.mapped("fashion", profile.fashion, fashion_read);
     file.hints("hints_learned", profile.hints_learned);
 }
 
@@ -138,6 +149,10 @@ struct Reader {
         if (takes(name) && valid(text_to_int(value))) field = text_to_int(value);
     }
 
+    void mapped(std::string_view name, int& field, int (*read)(int)) {
+        if (takes(name)) field = read(text_to_int(value));
+    }
+
     void fraction(std::string_view name, float& field) {
         if (takes(name)) field = clamp01(to_float(text_to_int(value)) / percent);
     }
@@ -155,9 +170,10 @@ struct Reader {
 
     void hints(std::string_view name, std::uint32_t& field) {
         if (!takes(name)) return;
-        for (const std::string_view word : text_split(value, ',')) {
-            const auto hint = std::ranges::find(hint_names, word) - hint_names.begin();
-            if (hint < control_hint_count) field |= hint_bit(static_cast<ControlHint>(hint));
+        for (int hint = 0; hint < control_hint_count; ++hint) {
+            if (hint_listed(value, hint_names[hint])) {
+                field |= hint_bit(static_cast<ControlHint>(hint));
+            }
         }
     }
 
@@ -193,6 +209,8 @@ struct Writer {
     }
 
     void choice(std::string_view name, int field, bool (*)(int)) { integer(name, field); }
+
+    void mapped(std::string_view name, int field, int (*)(int)) { integer(name, field); }
 
     void fraction(std::string_view name, float field) {
         integer(name, float_to_int(std::round(field * percent)));

@@ -1,8 +1,7 @@
-#include "ui/hud/hud.hpp"
-
 #include <algorithm>
 
 #include "hud_fixture.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/match_overlay.hpp"
 #include "ui/hud/picks/screen.hpp"
 #include "ui/hud/players/nameplates.hpp"

@@ -6,15 +6,19 @@ namespace {
 
 using MenuPages = MenuRig;
 
-TEST_F(MenuPages, TheFocusStartsOnPlayAndReachesEveryRule) {
+TEST_F(MenuPages, TheFocusStartsOnTheFirstRuleAndReachesEveryRule) {
     Rules& rules = world.match.rules;
     rules.players = rule_players_range.max;  // a gap between widgets that is taller than the view
     show(MenuTab::play, PlayPage::single_player);
     key_tap(SDL_SCANCODE_UP);
-    EXPECT_EQ(game.ui.focus.id.address, &menu.play_page);
+    const FocusList& shown = game.ui.focus.lists[game.ui.focus.current_list];
+    ASSERT_GT(shown.count, 0U);
+    EXPECT_EQ(game.ui.focus.id, shown.entries[0].id) << "the fold header, not Play";
+    EXPECT_LT(game.ui.focus.box.y, widget(&menu.play_page).y);
 
     key_tap(SDL_SCANCODE_UP);
     EXPECT_TRUE(focus_reach(SDL_SCANCODE_DOWN, &rules.health_multiplier));
+    EXPECT_TRUE(focus_reach(SDL_SCANCODE_DOWN, &menu.play_page));
     EXPECT_TRUE(focus_reach(SDL_SCANCODE_UP, &rules.players));
 }
 

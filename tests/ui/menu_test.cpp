@@ -174,6 +174,48 @@ TEST_F(MenuFlow, AtTheResultsTheMenuKeyLeavesAnOfflineMatch) {
     EXPECT_EQ(world.match.phase, MatchPhase::sandbox);
 }
 
+TEST_F(MenuPads, BStepsBackFromTheRulesPageAlsoDuringAMatch) {
+    const VirtualPad pad = pad_plug();
+    for (const MatchPhase phase : {MatchPhase::sandbox, MatchPhase::fight}) {
+        if (phase != MatchPhase::sandbox) match_setup(world);
+        world.match.phase = phase;
+        show(MenuTab::play, PlayPage::single_player);
+        pad_tap(pad, SDL_GAMEPAD_BUTTON_EAST);
+        EXPECT_TRUE(menu.open) << index_of(phase);
+        EXPECT_EQ(menu.play_page, PlayPage::main) << index_of(phase);
+        pad_tap(pad, SDL_GAMEPAD_BUTTON_EAST);
+        EXPECT_FALSE(menu.open) << index_of(phase);
+    }
+}
+
+TEST_F(MenuFlow, TheGamepadHintsFollowTheTabAndThePlayPage) {
+    constexpr std::string_view back = "A: Select   Left/Right: Change   B: Back   Y: Join";
+    constexpr std::string_view close = "A: Select   B: Close   LB/RB: Tabs";
+    const struct {
+        MenuTab tab;
+        PlayPage page;
+        MatchPhase phase;
+        std::string_view hints;
+    } cases[] = {
+        {MenuTab::play, PlayPage::single_player, MatchPhase::sandbox, back},
+        {MenuTab::play, PlayPage::single_player, MatchPhase::fight, back},
+        {MenuTab::play, PlayPage::queue_game, MatchPhase::results, back},
+        {MenuTab::play, PlayPage::main, MatchPhase::fight, close},
+        {MenuTab::play, PlayPage::multiplayer, MatchPhase::sandbox, close},
+        {MenuTab::about, PlayPage::single_player, MatchPhase::sandbox, close},
+        {MenuTab::settings, PlayPage::single_player, MatchPhase::fight,
+         "A: Select   Left/Right: Change   X: Unbind   B: Close"},
+        {MenuTab::trinkets, PlayPage::main, MatchPhase::picks,
+         "A: Equip/Unequip   X/Y: Sandbox Level   RS: Scroll Info   B: Close   LB/RB: Tabs"},
+    };
+    for (const auto& row : cases) {
+        menu.tab = row.tab;
+        menu.play_page = row.page;
+        EXPECT_EQ(menu_pad_hints(menu, row.phase), row.hints)
+            << index_of(row.tab) << " " << index_of(row.page) << " " << index_of(row.phase);
+    }
+}
+
 TEST_F(MenuPads, BackJoinsAndLeavesTheSandbox) {
     const VirtualPad first = pad_plug();
     const VirtualPad second = pad_plug();

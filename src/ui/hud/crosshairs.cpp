@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "present/scene/weapon_feel.hpp"
-#include "ui/hud/hud.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/hud/style.hpp"
+#include "ui/menu/menu_state.hpp"
 #include "world/items/loadout.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "ui/cards/item_card_draw.hpp"
 #include "ui/cards/item_slot.hpp"
-#include "ui/hud/hud.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/menu/loadout_page.hpp"
 #include "world/items/loadout.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "base/text.hpp"
 #include "online/members.hpp"
-#include "ui/hud/hud.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/picks/screen.hpp"
 #include "ui/hud/players/names.hpp"
 #include "ui/hud/race.hpp"
@@ -14,7 +14,7 @@
 #include "ui/hud/style.hpp"
 #include "ui/hud/tips/control_hints.hpp"
 #include "ui/menu/loadout_page.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "ui/cards/item_card_draw.hpp"
 #include "ui/cards/rules_card.hpp"
-#include "ui/hud/hud.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/hud/hud_state.hpp"
+#include "ui/menu/menu_state.hpp"
 #include "ui/widgets/draw.hpp"
 
 void pad_rules_draw(const UiContext& context) {

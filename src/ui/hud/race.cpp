@@ -5,7 +5,6 @@
 #include <numeric>
 
 #include "base/text.hpp"
-#include "ui/hud/hud.hpp"
 #include "ui/hud/players/names.hpp"
 #include "ui/hud/style.hpp"
 #include "world/stage/query.hpp"

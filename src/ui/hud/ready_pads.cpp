@@ -8,7 +8,7 @@
 #include "online/session.hpp"
 #include "sim/match/pads.hpp"
 #include "ui/cards/rules_card.hpp"
-#include "ui/hud/hud.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/style.hpp"
 
 namespace {

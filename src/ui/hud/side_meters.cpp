@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ui/cards/item_slot.hpp"
-#include "ui/hud/hud.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/style.hpp"
 #include "ui/menu/loadout_page.hpp"
 #include "world/fighter/queries.hpp"

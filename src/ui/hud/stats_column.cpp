@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "base/text.hpp"
-#include "ui/hud/hud.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/style.hpp"
 
 namespace {

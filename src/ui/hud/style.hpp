@@ -26,6 +26,11 @@ constexpr Color color_half(Color color) {
     return color_scale_rgb(color, 0.5f);
 }
 
+/// The colour that stands for a fighter. In a shared sandbox, those who cannot be fought are dark.
+inline Color hud_player_color(const UiContext& context, int slot) {
+    return fighter_color(viewpoint(context), slot);
+}
+
 /// How many rows so many things need.
 constexpr int rows_needed(int count, int per_row) {
     return (count + per_row - 1) / per_row;

@@ -6,7 +6,7 @@
 
 #include "input/queries.hpp"
 #include "ui/menu/loadout_page.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 #include "world/items/loadout.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ui/cards/item_slot.hpp"
 #include "ui/context.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 
 /// Once a frame, while the menu shows a loadout tab.
 void loadout_page(const UiContext& context);

@@ -7,9 +7,9 @@
 
 #include "base/text.hpp"
 #include "online/lobby.hpp"
+#include "present/player_colors.hpp"
 #include "ui/menu/form.hpp"
-#include "ui/menu/lobby_page.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 #include "ui/menu/settings_page.hpp"
 #include "ui/widgets/preview.hpp"
 
@@ -225,4 +225,8 @@ std::string lobby_code_of(std::string_view typed) {
     std::string code(typed.substr(0, lobby_code_length));
     for (char& character : code) character = static_cast<char>(SDL_toupper(character));
     return code;
+}
+
+Color lobby_color(int index, Color fallback) {
+    return index < 0 ? fallback : player_color(index % player_color_count);
 }

@@ -9,13 +9,12 @@
 #include "online/lobby.hpp"
 #include "online/members.hpp"
 #include "online/services.hpp"
-#include "present/player_colors.hpp"
 #include "present/sheets/fashion.hpp"
 #include "ui/cards/rules_card.hpp"
 #include "ui/menu/form.hpp"
 #include "ui/menu/invite_link.hpp"
 #include "ui/menu/lobby_browser.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 #include "ui/widgets/ping.hpp"
 #include "ui/widgets/preview.hpp"
 
@@ -219,8 +218,4 @@ void lobby_page(const UiContext& context, const Box& area) {
     games_section(form);
     session_notice(form);
     form_end(form);
-}
-
-Color lobby_color(int index, Color fallback) {
-    return index < 0 ? fallback : player_color(index % player_color_count);
 }

@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr std::array sandbox_tabs = {MenuTab::weapons, MenuTab::trinkets, MenuTab::play,
-                                     MenuTab::profile, MenuTab::settings, MenuTab::about};
-constexpr std::array match_tabs = {MenuTab::weapons, MenuTab::trinkets, MenuTab::play,
-                                   MenuTab::settings};
-
 void menu_open(const UiContext& context) {
     context.menu.open = true;
     loadout_empty_slots_select(context);
@@ -84,11 +79,6 @@ void blank_restore(const UiContext& context, std::string& text, std::string_view
 }
 
 }  // namespace
-
-std::span<const MenuTab> menu_tabs(MatchPhase phase) {
-    if (phase == MatchPhase::sandbox) return sandbox_tabs;
-    return match_tabs;
-}
 
 void menu_open_join(Menu& menu, std::string_view code) {
     menu.open = true;

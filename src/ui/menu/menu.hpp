@@ -1,127 +1,11 @@
-// The menu that lies over the world, which it never pauses. `Menu` is the state of all its pages.
-// It edits a fighter only by queueing commands, so the same edits work offline and online.
+// The menu that lies over the world, which it never pauses. It edits a fighter only by queueing
+// commands, so the same edits work offline and online.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 
-#include "base/array.hpp"
-#include "online/lobby.hpp"
 #include "ui/context.hpp"
-#include "ui/menu/layout.hpp"
-#include "ui/widgets/scroll.hpp"
-#include "world/items/items.hpp"
-#include "world/rules.hpp"
-
-/// The first two are the loadout tabs, in the order of `ItemKind`.
-enum class MenuTab { weapons, trinkets, play, profile, settings, about };
-
-enum class PlayPage { main, single_player, multiplayer, queue_game };
-
-enum class CopyButton { code, link };
-
-/// By `index_of` an `ItemKind`.
-template <typename T>
-using PerKind = std::array<T, item_kinds.size()>;
-
-constexpr std::size_t lobby_code_length = 4;
-
-/// The lobby that is being joined or created, and the game that is being queued in it.
-struct LobbyForm {
-    Rules rules;
-    std::string code;  ///< upper case
-    std::string name;
-    std::string password;
-    LobbyVisibility visibility = LobbyVisibility::unlisted;
-};
-
-struct CopyFeedback {
-    CopyButton button = CopyButton::code;
-    std::uint64_t until_ms = 0;  ///< it reads "Copied!" before this time
-};
-
-/// The sandbox level of every item, as the menu knows it.
-struct LevelCopy {
-    std::array<std::int32_t, weapon_id_count> weapons{};
-    std::array<std::int32_t, trinket_id_count> trinkets{};
-
-    /// By item id.
-    std::span<std::int32_t> operator[](ItemKind kind) {
-        if (kind == ItemKind::weapon) return weapons;
-        return trinkets;
-    }
-};
-
-struct Menu {
-    bool open = false;
-    MenuTab tab = MenuTab::weapons;
-    bool leave_request = false;    ///< for one tick: the player wants to leave the results screen
-    bool forfeit_confirm = false;  ///< the button asks "Are you sure?"
-    bool quit_confirm = false;
-
-    // What the pages want done to the world; see `menu_frame_end`.
-    bool sandbox_return_request = false;
-    bool pads_claim_request = false;
-
-    // The pick phase.
-    bool auto_open_latch = false;  ///< the menu has had its chance to open for this round's picks
-    bool ready_seen = false;       ///< the local fighter was ready at the last tick
-
-    // The loadout tabs.
-    PerKind<ItemId> grid_selection{};
-    PerKind<int> grid_scroll{};     ///< the first visible row
-    PerKind<int> slot_selection{};  ///< the slot that equipping fills
-    int card_slot = no_slot;        ///< whose card is shown in place of the selected grid item's
-    ItemKind card_kind = ItemKind::weapon;  ///< of `card_slot`
-    std::optional<MenuTab> card_tab;        ///< on which `card_slot` was chosen
-    int card_key = -1;                      ///< tells the card shown last from all others
-    LevelCopy level_copy;
-    bool levels_dirty = false;  ///< `level_copy` holds edits that the world has not received yet
-
-    // The Play tab.
-    PlayPage play_page = PlayPage::main;
-    bool multiplayer = false;  ///< which of the two the breadcrumb names
-    LobbyForm lobby_form;
-    std::string join_code;      ///< of the last join request; empty after Create
-    std::string password_code;  ///< of the lobby whose row shows a password field
-    std::string join_password;
-    bool password_refusal_seen = false;   ///< the server's last call for one has opened that field
-    std::uint64_t next_list_request = 0;  ///< ms
-    CopyFeedback copy_feedback;
-
-    ScrollArea info_scroll;
-    ScrollArea rules_scroll;
-    ScrollArea browser_scroll;
-    ScrollArea lobby_scroll;
-    ScrollArea profile_scroll;
-    ScrollArea settings_scroll;
-};
-
-constexpr bool is_loadout_tab(MenuTab tab) {
-    return tab == MenuTab::weapons || tab == MenuTab::trinkets;
-}
-
-/// The kind that a loadout tab shows.
-constexpr ItemKind tab_kind(MenuTab tab) {
-    return tab == MenuTab::weapons ? ItemKind::weapon : ItemKind::trinket;
-}
-
-constexpr MenuTab kind_tab(ItemKind kind) {
-    return kind == ItemKind::weapon ? MenuTab::weapons : MenuTab::trinkets;
-}
-
-/// Whether the world takes equip commands for that kind now.
-constexpr bool kind_editable(const Match& match, ItemKind kind) {
-    return match.phase == MatchPhase::sandbox ||
-           (match.phase == MatchPhase::picks && match.pick_now[index_of(kind)]);
-}
-
-/// The tabs of that phase, in order.
-std::span<const MenuTab> menu_tabs(MatchPhase phase);
+#include "ui/menu/menu_state.hpp"
 
 /// Shows the lobby browser with that code typed in, for a join asked for on the command line.
 void menu_open_join(Menu& menu, std::string_view code);
@@ -132,6 +16,9 @@ void menu_update(const UiContext& context);
 
 /// Once a frame. It draws nothing while the menu is closed.
 void menu_draw(const UiContext& context);
+
+/// The line that names the gamepad's buttons, shown under the panel while a gamepad is in use.
+std::string_view menu_pad_hints(const Menu& menu, MatchPhase phase);
 
 /// After the frame is drawn and the world is back at its tick, before the frame's presses are
 /// forgotten. The world is interpolated while it is drawn, so pages only ask for changes to its

@@ -39,14 +39,9 @@ void tab_cycle(const UiContext& context, int step) {
     select_sound(context);
 }
 
-/// A match shows no rules page, whichever was open last, so there is none to go back from.
-bool can_go_back(const UiContext& context) {
-    return on_rules_page(context.menu) && context.world.match.phase == MatchPhase::sandbox;
-}
-
 void menu_back(const UiContext& context) {
     Menu& menu = context.menu;
-    if (can_go_back(context)) {
+    if (on_rules_page(menu)) {
         const bool queueing = menu.play_page == PlayPage::queue_game;
         menu.play_page = queueing ? PlayPage::multiplayer : PlayPage::main;
         select_sound(context);
@@ -90,23 +85,9 @@ void page_draw(const UiContext& context) {
     }
 }
 
-std::string_view pad_hints(const UiContext& context) {
-    const Menu& menu = context.menu;
-    if (is_loadout_tab(menu.tab)) {
-        if (context.world.match.phase == MatchPhase::sandbox) {
-            return "A: Equip/Unequip   X/Y: Level   RS: Scroll Info   LB/RB: Tabs";
-        }
-        return "A: Equip/Unequip   X/Y: Sandbox Level   RS: Scroll Info   B: Close   LB/RB: Tabs";
-    }
-    if (can_go_back(context)) return "A: Select   Left/Right: Change   B: Back   Y: Join";
-    if (menu.tab == MenuTab::settings)
-        return "A: Select   Left/Right: Change   X: Unbind   B: Close";
-    return "A: Select   B: Close   LB/RB: Tabs";
-}
-
 void pad_hints_draw(const UiContext& context) {
     const float y = is_loadout_tab(context.menu.tab) ? loadout_pad_hints_y : pad_hints_y;
-    const std::string_view text = pad_hints(context);
+    const std::string_view text = menu_pad_hints(context.menu, context.world.match.phase);
     const Vec2 size = ui_text_size(context, text);
     const Vec2 position = {std::round((canvas_size.x - size.x) * 0.5f), y};
     rect_draw(context.renderer, position, size, color_black);  // the stage is as bright as the text
@@ -114,6 +95,20 @@ void pad_hints_draw(const UiContext& context) {
 }
 
 }  // namespace
+
+std::string_view menu_pad_hints(const Menu& menu, MatchPhase phase) {
+    if (is_loadout_tab(menu.tab)) {
+        if (phase == MatchPhase::sandbox) {
+            return "A: Equip/Unequip   X/Y: Level   RS: Scroll Info   LB/RB: Tabs";
+        }
+        return "A: Equip/Unequip   X/Y: Sandbox Level   RS: Scroll Info   B: Close   LB/RB: Tabs";
+    }
+    // In a match the Play tab shows the match's rules, but B still steps back from the page.
+    if (on_rules_page(menu)) return "A: Select   Left/Right: Change   B: Back   Y: Join";
+    if (menu.tab == MenuTab::settings)
+        return "A: Select   Left/Right: Change   X: Unbind   B: Close";
+    return "A: Select   B: Close   LB/RB: Tabs";
+}
 
 void menu_draw(const UiContext& context) {
     if (!context.menu.open) return;

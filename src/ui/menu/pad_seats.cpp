@@ -6,7 +6,7 @@
 #include "online/session.hpp"
 #include "sim/match/roster.hpp"
 #include "sim/match/sandbox.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "ui/cards/rules_card.hpp"
 #include "ui/menu/form.hpp"
 #include "ui/menu/lobby_page.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 #include "ui/menu/rules_page.hpp"
 #include "ui/menu/saved_loadouts.hpp"
 

@@ -7,7 +7,7 @@
 #include "present/sheets/fashion.hpp"
 #include "ui/cards/item_card_draw.hpp"
 #include "ui/menu/form.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 #include "ui/menu/saved_loadouts.hpp"
 #include "ui/widgets/preview.hpp"
 #include "world/items/loadout.hpp"

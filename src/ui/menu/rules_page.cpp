@@ -7,7 +7,7 @@
 #include "profile/sandbox.hpp"
 #include "ui/cards/rules_card.hpp"
 #include "ui/menu/form.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 
 namespace {
 
@@ -129,10 +129,9 @@ void rules_editor(const Form& form, Rules& rules) {
 
 void play_button(const UiContext& context, const Box& box) {
     Menu& menu = context.menu;
-    // A gamepad starts here, and not at the far end of all the rules.
-    const FocusEntry entry{.box = box, .id = {&menu.play_page}, .default_focus = true};
     active_set(context.ui, queueing(context) || !context.online.session.active);
-    const bool activated = entry_button(context, queueing(context) ? "Host" : "Play", entry);
+    const bool activated =
+        button(context, queueing(context) ? "Host" : "Play", box, {&menu.play_page});
     active_set(context.ui, true);
     if (!activated) return;
 

@@ -7,7 +7,7 @@
 #include "profile/loadouts.hpp"
 #include "ui/cards/item_slot.hpp"
 #include "ui/menu/form.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 
 namespace {
 

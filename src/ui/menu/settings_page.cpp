@@ -6,7 +6,7 @@
 #include "base/text.hpp"
 #include "profile/apply.hpp"
 #include "ui/menu/controls_page.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 
 enum class TopBarButton { ready, forfeit, stop_spectating, quit };
 

@@ -80,17 +80,12 @@ bool fold_header(const WidgetContext& context, std::string_view text, bool open,
 
 bool button(const WidgetContext& context, std::string_view caption, const Box& box, WidgetId id) {
     if (id.address == nullptr) id.address = caption.data();
-    return entry_button(context, caption, {.box = box, .id = id});
-}
-
-bool entry_button(const WidgetContext& context, std::string_view caption, const FocusEntry& entry) {
-    const WidgetState state = widget_state(context, entry);
+    const WidgetState state = widget_state(context, {.box = box, .id = id});
     if (state.activated) select_sound(context);
 
     const Color color = widget_color(context.ui, state.highlighted());
-    // Black inside even when inactive, or the faded caption would vanish in the fill.
-    framed_box_draw(context.renderer, entry.box, color, frame_border, context.ui.draw_alpha);
-    ui_text_draw_in(context, caption, entry.box, color);
+    framed_box_draw(context.renderer, box, color, frame_border, widget_alpha(context.ui));
+    ui_text_draw_in(context, caption, box, color);
     return state.activated;
 }
 

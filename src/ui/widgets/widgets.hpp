@@ -23,9 +23,6 @@ bool fold_header(const WidgetContext& context, std::string_view text, bool open,
 bool button(const WidgetContext& context, std::string_view caption, const Box& box,
             WidgetId id = {});
 
-/// A button that says more about its place in the focus.
-bool entry_button(const WidgetContext& context, std::string_view caption, const FocusEntry& entry);
-
 /// Opens the address in the player's browser.
 void hyperlink(const WidgetContext& context, std::string_view text, const char* url, Vec2 position);
 

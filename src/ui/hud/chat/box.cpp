@@ -12,7 +12,7 @@
 #include "ui/hud/style.hpp"
 #include "ui/hud/tips/control_hints.hpp"
 #include "ui/hud/tips/tips.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "online/services.hpp"
 #include "protocol/packet.hpp"
 #include "ui/hud/chat/box.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 #include "ui/widgets/value_widgets.hpp"
 
 namespace {

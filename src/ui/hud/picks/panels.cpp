@@ -5,12 +5,12 @@
 
 #include "input/queries.hpp"
 #include "ui/cards/item_slot.hpp"
-#include "ui/hud/hud.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/players/cards.hpp"
 #include "ui/hud/players/names.hpp"
 #include "ui/hud/style.hpp"
 #include "ui/menu/loadout_page.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 #include "world/items/loadout.hpp"
 
 namespace {

@@ -6,12 +6,12 @@
 #include "base/text.hpp"
 #include "online/members.hpp"
 #include "sim/match/phases.hpp"
-#include "ui/hud/hud.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/picks/loadout_panel.hpp"
 #include "ui/hud/picks/panels.hpp"
 #include "ui/hud/style.hpp"
 #include "ui/hud/tips/tips.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 #include "ui/widgets/widgets.hpp"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "ui/cards/item_slot.hpp"
-#include "ui/hud/hud.hpp"
 #include "ui/hud/players/names.hpp"
 #include "ui/hud/style.hpp"
 #include "world/items/loadout.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "online/members.hpp"
-#include "ui/hud/hud.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/players/names.hpp"
 #include "ui/hud/style.hpp"
 #include "ui/widgets/ping.hpp"

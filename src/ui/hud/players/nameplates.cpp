@@ -5,7 +5,6 @@
 
 #include "online/members.hpp"
 #include "present/scene/weapon_feel.hpp"
-#include "ui/hud/hud.hpp"
 #include "ui/hud/players/names.hpp"
 #include "ui/hud/style.hpp"
 #include "ui/widgets/ping.hpp"

@@ -6,9 +6,9 @@
 
 #include "online/chat.hpp"
 #include "online/members.hpp"
-#include "ui/hud/hud.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/style.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "online/session.hpp"
-#include "ui/hud/hud.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/style.hpp"
-#include "ui/menu/menu.hpp"
+#include "ui/menu/menu_state.hpp"
 #include "world/items/loadout.hpp"
 
 namespace {
