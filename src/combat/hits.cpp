@@ -9,7 +9,6 @@
 #include "combat/bursts.hpp"
 #include "combat/explosion.hpp"
 #include "combat/formulas.hpp"
-#include "combat/motion/wall.hpp"
 #include "combat/shapes.hpp"
 #include "combat/targets.hpp"
 #include "world/fighter/damage.hpp"
@@ -208,4 +207,17 @@ void projectile_ricochet(World& world, Projectile& projectile, Vec2 point) {
     projectile.rehit_cooldown = 0.0f;
     world.cues->sound_trigger(SoundId::ricochet);
     world.cues->burst_trigger(projectile.owner, point, 0.0f, fizzle_burst);
+}
+
+void hook_latch(World& world, Projectile& projectile) {
+    const Vec2 owner_centre = box_centre(world.fighters[projectile.owner]);
+    projectile.latched = true;
+    projectile.life = infinity;
+    projectile.hits_left = 0;
+    projectile.charged_hook = projectile.charged == 1;
+    projectile.length = std::min(projectile.range, vec2_distance(projectile.head, owner_centre));
+
+    world.cues->sound_trigger(SoundId::latch);
+    world.cues->shake_trigger(projectile_attack(projectile).shake);
+    projectile_fizzle(world, projectile, projectile.head);
 }

@@ -23,3 +23,6 @@ void impact_sound(World& world, AttackKind kind);
 
 /// Spends one ricochet, which raises the projectile's damage and lets it hit again.
 void projectile_ricochet(World& world, Projectile& projectile, Vec2 point);
+
+/// Fixes a hook where its `head` is, until its owner lets go: what a hook does to a wall or a body.
+void hook_latch(World& world, Projectile& projectile);

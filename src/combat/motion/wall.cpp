@@ -234,19 +234,3 @@ void rolling_step(World& world, Projectile& projectile) {
     projectile.angle += rolling_turn(body);
 }
 
-void hook_latch(World& world, Projectile& projectile) {
-    const Vec2 owner_centre = box_centre(world.fighters[projectile.owner]);
-    projectile.latched = true;
-    projectile.life = infinity;
-    projectile.hits_left = 0;
-    projectile.charged_hook = projectile.charged == 1;
-    projectile.length = std::min(projectile.range, vec2_distance(projectile.head, owner_centre));
-
-    world.cues->sound_trigger(SoundId::latch);
-    world.cues->shake_trigger(projectile_attack(projectile).shake);
-    projectile_fizzle(world, projectile, projectile.head);
-}
-
-void projectile_fizzle(World& world, const Projectile& projectile, Vec2 point) {
-    world.cues->burst_trigger(projectile.owner, point, 0.0f, fizzle_burst);
-}

@@ -21,9 +21,3 @@ void bolt_crawl(const Stage& stage, Projectile& projectile);
 
 /// One tick of a grenade or a flail's ball, which collide with the stage as fighters do.
 void rolling_step(World& world, Projectile& projectile);
-
-/// Fixes a hook where its `head` is, until its owner lets go.
-void hook_latch(World& world, Projectile& projectile);
-
-/// The small puff of a projectile that meets a wall or ends in the air.
-void projectile_fizzle(World& world, const Projectile& projectile, Vec2 point);
