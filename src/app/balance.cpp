@@ -136,6 +136,7 @@ BalanceTotals balance_play(World& world, int matches, GameMode mode) {
     for (Fighter& fighter : world.fighters) fighter.is_bot = true;
 
     const bool test_state = environment_text("MOX_STATE_TEST").has_value();
+    Stopwatch stopwatch;
     const int progress_step = matches / progress_lines;
     while (totals.matches < matches) {
         match_play(world, totals, test_state);
@@ -144,15 +145,16 @@ BalanceTotals balance_play(World& world, int matches, GameMode mode) {
             SDL_Log("%d / %d matches", totals.matches, matches);
         }
     }
+    totals.seconds = stopwatch.lap();
     return totals;
 }
 
-std::vector<std::string> balance_report(const BalanceTotals& totals, double elapsed_seconds) {
+std::vector<std::string> balance_report(const BalanceTotals& totals) {
     const double game_seconds = totals.ticks * tick_seconds;
     std::vector<std::string> lines = {text_format(
         "%d matches in %.1fs (%.0fx real time). Average match %.1fs of game time, %d hit the %.0fs "
         "limit.",
-        totals.matches, elapsed_seconds, game_seconds / elapsed_seconds,
+        totals.matches, totals.seconds, game_seconds / totals.seconds,
         game_seconds / totals.matches, totals.stalls, double{stall_seconds})};
     if (totals.mode == GameMode::race) {
         lines.push_back(text_format("%d / %d racers finished. Average winning time %.1fs.",
@@ -169,9 +171,7 @@ std::vector<std::string> balance_report(const BalanceTotals& totals, double elap
 }
 
 void balance_run(World& world, int matches, GameMode mode) {
-    Stopwatch stopwatch;
-    const BalanceTotals totals = balance_play(world, matches, mode);
-    for (const std::string& line : balance_report(totals, stopwatch.lap())) {
+    for (const std::string& line : balance_report(balance_play(world, matches, mode))) {
         SDL_Log("%s", line.c_str());
     }
 }

@@ -29,13 +29,14 @@ struct BalanceTotals {
     double winning_time = 0.0;                                    ///< s, summed over them
     std::uint32_t hash = 0;                                       ///< of the state after every tick
     std::array<std::vector<BalanceRow>, item_kinds.size()> rows;  ///< by `ItemKind`, then by id
+    double seconds = 0.0;  ///< of wall-clock time that the matches took
 };
 
-/// Plays the matches in a seeded world and logs its progress. With MOX_STATE_TEST set, it also
-/// saves and loads the world in the middle of each.
+/// Plays the matches in a seeded world, times them and logs its progress. With MOX_STATE_TEST set,
+/// it also saves and loads the world in the middle of each.
 BalanceTotals balance_play(World& world, int matches, GameMode mode);
 
-std::vector<std::string> balance_report(const BalanceTotals& totals, double elapsed_seconds);
+std::vector<std::string> balance_report(const BalanceTotals& totals);
 
 /// Plays the matches and logs the report.
 void balance_run(World& world, int matches, GameMode mode);

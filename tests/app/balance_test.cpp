@@ -60,7 +60,8 @@ TEST(Balance, TheReportRanksByWinRateWithUnpickedItemsLast) {
         .winning_finishers = 1,
         .winning_time = 41.0,
         .hash = 0xabc,
-        .rows = {{{{"Fist", 4, 1, 1}, {"Whip", 0, 2, 0}, {"Bow", 2, 0, 1}}, {}}}};
+        .rows = {{{{"Fist", 4, 1, 1}, {"Whip", 0, 2, 0}, {"Bow", 2, 0, 1}}, {}}},
+        .seconds = 0.5};
     const std::vector<std::string> expected = {
         "2 matches in 0.5s (240x real time). Average match 60.0s of game time, 1 hit the 300s "
         "limit.",
@@ -72,5 +73,5 @@ TEST(Balance, TheReportRanksByWinRateWithUnpickedItemsLast) {
         "  Whip               0.0% +- 0.0  (0 wins / 0 picks, 2 stalls)",
         "Trinkets:",
     };
-    EXPECT_EQ(balance_report(totals, 0.5), expected);
+    EXPECT_EQ(balance_report(totals), expected);
 }
