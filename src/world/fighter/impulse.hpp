@@ -13,7 +13,7 @@ void fighter_push(Fighter& fighter, Vec2 impulse);
 void fighter_recoil(Fighter& fighter, Vec2 impulse);
 
 /// Raises its speed along the impulse to at least the impulse's. A hard one makes it tumble.
-/// A zero impulse counts as pointing right, so it stops a fighter that is moving left.
+/// A zero impulse, such as that of a hit without knockback, leaves its motion alone.
 void fighter_apply_knockback(Fighter& fighter, int attacker, Vec2 impulse);
 
 /// Stuns it for that long, as far as the limit on one unbroken stun allows.
