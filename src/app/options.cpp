@@ -1,5 +1,6 @@
 #include "app/options.hpp"
 
+#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
 
 #include <cstring>
@@ -20,10 +21,12 @@ std::string_view option_value(Arguments arguments, std::string_view flag) {
 
 Options options_parse(Arguments arguments) {
     using namespace std::string_view_literals;
-    Options options{.join_code = std::string(option_value(arguments, "--join")),
-                    .join_password = std::string(option_value(arguments, "--pass"))};
+    Options options{.join_code = std::string(option_value(arguments, "--join"))};
+    if (!options.join_code.empty()) {
+        options.join_password = std::string(option_value(arguments, "--pass"));
+    }
     if (arguments.size() >= 2 && arguments[0] == "--balance"sv) {
-        options.balance_matches = text_to_int(arguments[1]);
+        options.balance_matches = SDL_atoi(arguments[1]);
         if (arguments.size() >= 3 && arguments[2] == "race"sv) {
             options.balance_mode = GameMode::race;
         }
@@ -41,7 +44,7 @@ void password_argument_hide(std::span<char* const> arguments) {
 
 std::uint32_t seed_choose() {
     if (const auto text = environment_text("MOX_SEED")) {
-        return 2 * static_cast<std::uint32_t>(text_to_int(*text)) + 1;
+        return 2 * static_cast<std::uint32_t>(SDL_atoi(std::string(*text).c_str())) + 1;
     }
     return static_cast<std::uint32_t>(SDL_GetPerformanceCounter()) | 1;
 }

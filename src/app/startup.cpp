@@ -29,7 +29,6 @@ void resources_load(Game& game) {
     fonts_load(game.fonts, game.renderer.atlas, resources);
     audio_open(game.sounds, resources);
     sheets_load(game.sheets, game.renderer.atlas, resources);
-    atlas_upload(game.renderer);
 }
 
 void game_seed(Game& game) {
@@ -58,6 +57,7 @@ bool game_start(Game& game, const Options& options, const std::string& settings_
     resources_load(game);
     game_seed(game);
     game.world.cues = &game.scene;
+    atlas_upload(game.renderer);  // once every image is in it
     settings_apply(game.settings, game.window.get(), game.renderer);
     sandbox_restore(game.profile, game.world, game.seats);
 
