@@ -42,6 +42,7 @@ void game_tick(Game& game) {
     local_inputs_write(game);
     host_fields_write(game);
     rollback_test_step(game.rollback_test, game.world);
+    input_tick_end(game.input);
 }
 
 /// Online, the session decides how many ticks the world runs, and with which inputs.
@@ -50,6 +51,7 @@ void online_tick(Game& game) {
     session_step(game.online,
                  frame_build(game.input, keyboard_device, local_fighter(game.seats, game.world),
                              blocked, game.camera.position));
+    input_tick_end(game.input);
     if (std::exchange(game.session.state_loaded, false)) {
         camera_snap(game.camera, camera_target(game));
     }
@@ -62,7 +64,6 @@ void fixed_step(Game& game) {
     } else {
         game_tick(game);
     }
-    input_tick_end(game.input);
 
     effects_update(game.effects);
     stats_update(game.stats, game.profile, game.world, game.seats, game.menu.open);
@@ -109,6 +110,7 @@ Vec2 view_offset(const Game& game, float alpha) {
 
 void game_update(Game& game, int ticks) {
     input_poll(game.input, game.gamepads, game.seats, game.window.get());
+    if (game.input.fullscreen_request) fullscreen_toggle(game.settings, game.window.get());
     net_update(game.net);
     chat_update(game.ui_context);
     for (int tick = 0; tick < ticks; ++tick) fixed_step(game);
