@@ -94,8 +94,8 @@ void stats_update(Stats& stats, Profile& profile, const World& world, const Seat
     const bool online = world.match.online;
     if (!stats.fighter_replaced && online == stats.last_online) {
         tallies_add(stats, fighter, online ? stats_online : stats_offline);
-        if (fighter.match_wins != stats.last_wins) profile.dirty = true;
     }
+    if (fighter.match_wins != stats.last_wins) profile.dirty = true;
     stats.last_damage = fighter.damage_dealt;
     stats.last_kills = fighter.kills;
     stats.last_wins = fighter.match_wins;
