@@ -108,6 +108,14 @@ TEST(MainLoop, StartsWithoutComplaintAndDrawingLeavesTheWorldAsItWas) {
     EXPECT_EQ(log.take(), "");
 }
 
+TEST(MainLoop, EachTapOfFTogglesFullscreen) {
+    GameRig rig;
+    rig.key_tap(SDL_SCANCODE_F);
+    EXPECT_TRUE(rig.game.profile.fullscreen);
+    rig.key_tap(SDL_SCANCODE_F);
+    EXPECT_FALSE(rig.game.profile.fullscreen);
+}
+
 TEST(MainLoop, ATapOfEscapeTogglesTheMenuUnlessItEndsTyping) {
     GameRig rig;
     rig.key_tap(SDL_SCANCODE_ESCAPE);
