@@ -21,12 +21,13 @@ double Stopwatch::lap() {
 }
 
 void frame_pace(FrameClock& clock, int fps_limit) {
-    if (fps_limit <= 0) return;
     const std::uint64_t now = SDL_GetTicksNS();
-    if (now < clock.deadline_ns) SDL_DelayPrecise(clock.deadline_ns - now);
+    const bool limited = fps_limit > 0;
+    SDL_DelayPrecise(limited && now < clock.deadline_ns ? clock.deadline_ns - now : 0);
+    if (!limited) return;
     // A late frame starts the schedule anew instead of hurrying those after it.
-    clock.deadline_ns =
-        std::max(clock.deadline_ns, SDL_GetTicksNS()) + SDL_NS_PER_SECOND / fps_limit;
+    clock.deadline_ns = std::max(clock.deadline_ns, SDL_GetTicksNS()) +
+                        SDL_NS_PER_SECOND / static_cast<std::uint64_t>(fps_limit);
 }
 
 int frame_ticks_due(FrameClock& clock, double elapsed_seconds) {

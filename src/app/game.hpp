@@ -5,7 +5,6 @@
 #include <SDL3/SDL_video.h>
 
 #include <memory>
-#include <vector>
 
 #include "app/camera.hpp"
 #include "app/rollback_test.hpp"
@@ -46,7 +45,6 @@ struct Game final : SceneHost, OnlineShell {
     SoundPlayer sounds;
     Effects effects;
     Camera camera;
-    std::vector<Projectile> projectiles_at_tick;  ///< set aside while a frame is drawn
 
     Net net;
     Session session;

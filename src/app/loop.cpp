@@ -1,7 +1,7 @@
 #include "app/loop.hpp"
 
-#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "app/frame_clock.hpp"
 #include "input/frame.hpp"
@@ -42,6 +42,7 @@ void game_tick(Game& game) {
     local_inputs_write(game);
     host_fields_write(game);
     rollback_test_step(game.rollback_test, game.world);
+    input_tick_end(game.input);
 }
 
 /// Online, the session decides how many ticks the world runs, and with which inputs.
@@ -50,6 +51,7 @@ void online_tick(Game& game) {
     session_step(game.online,
                  frame_build(game.input, keyboard_device, local_fighter(game.seats, game.world),
                              blocked, game.camera.position));
+    input_tick_end(game.input);
     if (std::exchange(game.session.state_loaded, false)) {
         camera_snap(game.camera, camera_target(game));
     }
@@ -62,7 +64,6 @@ void fixed_step(Game& game) {
     } else {
         game_tick(game);
     }
-    input_tick_end(game.input);
 
     effects_update(game.effects);
     stats_update(game.stats, game.profile, game.world, game.seats, game.menu.open);
@@ -75,10 +76,8 @@ void fixed_step(Game& game) {
 /// them in place spares a copy of the whole world in every frame.
 class Interpolated {
 public:
-    Interpolated(World& world, std::vector<Projectile>& storage, float alpha)
-        : world_(world), projectiles_(storage) {
-        std::ranges::copy(world.fighters, boxes_.begin());
-        projectiles_ = world.projectiles.live;
+    Interpolated(World& world, float alpha) : world_(world), projectiles_(world.projectiles.live) {
+        for (int slot = 0; slot < world.count; ++slot) boxes_[slot] = world.fighters[slot];
         for (Fighter& fighter : world_fighters(world)) fighter_interpolate(fighter, alpha);
         projectiles_interpolate(world.projectiles.live, alpha);
     }
@@ -86,16 +85,16 @@ public:
     Interpolated& operator=(const Interpolated&) = delete;
 
     ~Interpolated() {
-        for (int slot = 0; slot < max_fighters; ++slot) {
+        for (int slot = 0; slot < world_.count; ++slot) {
             static_cast<Box&>(world_.fighters[slot]) = boxes_[slot];
         }
-        world_.projectiles.live.swap(projectiles_);
+        world_.projectiles.live = projectiles_;  // into its own storage, which stays grown
     }
 
 private:
     World& world_;
-    std::vector<Projectile>& projectiles_;
-    PerFighter<Box> boxes_;
+    const std::vector<Projectile> projectiles_;
+    PerFighter<Box> boxes_{};
 };
 
 /// Whole pixels, so that the pixel art stays crisp while the camera glides.
@@ -109,6 +108,7 @@ Vec2 view_offset(const Game& game, float alpha) {
 
 void game_update(Game& game, int ticks) {
     input_poll(game.input, game.gamepads, game.seats, game.window.get());
+    if (game.input.fullscreen_request) fullscreen_toggle(game.settings, game.window.get());
     net_update(game.net);
     chat_update(game.ui_context);
     for (int tick = 0; tick < ticks; ++tick) fixed_step(game);
@@ -117,7 +117,7 @@ void game_update(Game& game, int ticks) {
 
 void game_draw(Game& game, float alpha) {
     {
-        const Interpolated interpolated(game.world, game.projectiles_at_tick, alpha);
+        const Interpolated interpolated(game.world, alpha);
         game.renderer.view_offset = view_offset(game, alpha);
         scene_draw(game.scene);
         effects_draw(game.effects, game.renderer, game.fonts, alpha);

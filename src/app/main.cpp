@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         balance(options);
         return EXIT_SUCCESS;
     }
-    const bool played = platform_start() && play(options);
+    // Without video or a window the program ends at once, and leaves SDL as it is.
+    if (!platform_start() || !play(options)) return EXIT_FAILURE;
     SDL_Quit();
-    return played ? EXIT_SUCCESS : EXIT_FAILURE;
+    return EXIT_SUCCESS;
 }

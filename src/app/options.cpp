@@ -21,8 +21,10 @@ std::string_view option_value(Arguments arguments, std::string_view flag) {
 
 Options options_parse(Arguments arguments) {
     using namespace std::string_view_literals;
-    Options options{.join_code = std::string(option_value(arguments, "--join")),
-                    .join_password = std::string(option_value(arguments, "--pass"))};
+    Options options{.join_code = std::string(option_value(arguments, "--join"))};
+    if (!options.join_code.empty()) {
+        options.join_password = std::string(option_value(arguments, "--pass"));
+    }
     if (arguments.size() >= 2 && arguments[0] == "--balance"sv) {
         options.balance_matches = SDL_atoi(arguments[1]);
         if (arguments.size() >= 3 && arguments[2] == "race"sv) {

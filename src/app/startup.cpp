@@ -57,7 +57,7 @@ bool game_start(Game& game, const Options& options, const std::string& settings_
     resources_load(game);
     game_seed(game);
     game.world.cues = &game.scene;
-    atlas_upload(game.renderer);  // every image is in the atlas by now
+    atlas_upload(game.renderer);  // once every image is in it
     settings_apply(game.settings, game.window.get(), game.renderer);
     sandbox_restore(game.profile, game.world, game.seats);
 

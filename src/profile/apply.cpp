@@ -10,12 +10,6 @@
 
 namespace {
 
-void fullscreen_toggle(const ProfileContext& context, SDL_Window* window) {
-    context.profile.fullscreen = !context.profile.fullscreen;
-    window_apply(context.profile, window);
-    settings_save(context);
-}
-
 /// The rules page edits the rules in place. Leaving the sandbox is a good moment to save it.
 void changes_notice(Profile& profile, World& world) {
     const bool in_sandbox = world.match.phase == MatchPhase::sandbox;
@@ -58,10 +52,15 @@ void settings_apply(const ProfileContext& context, SDL_Window* window, Renderer&
     }
 }
 
+void fullscreen_toggle(const ProfileContext& context, SDL_Window* window) {
+    context.profile.fullscreen = !context.profile.fullscreen;
+    window_apply(context.profile, window);
+    settings_save(context);
+}
+
 void profile_update(const ProfileContext& context, SDL_Window* window, SoundPlayer& sounds) {
     Profile& profile = context.profile;
     Input& input = context.input;
-    if (input.fullscreen_request) fullscreen_toggle(context, window);
     changes_notice(profile, context.world);
     volume_apply(profile, window, sounds);
     if (loadout_equip(profile, input, context.world, context.seats)) {

@@ -15,6 +15,9 @@ void dead_zone_apply(const Profile& profile, Input& input);
 /// At start: the window, vsync, the dead zone and the sandbox's slot counts.
 void settings_apply(const ProfileContext& context, SDL_Window* window, Renderer& renderer);
 
-/// The watcher. Once a frame, after its ticks: acts on the fullscreen key, mutes, equips the
-/// selected loadout, and saves what has changed unless the player is dragging or typing.
+/// The F key: into or out of fullscreen, and saved at once.
+void fullscreen_toggle(const ProfileContext& context, SDL_Window* window);
+
+/// The watcher. Once a frame, after its ticks: notices changed rules and a match begun, mutes,
+/// equips the selected loadout, and saves what has changed unless the player is dragging or typing.
 void profile_update(const ProfileContext& context, SDL_Window* window, SoundPlayer& sounds);

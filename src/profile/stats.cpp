@@ -11,17 +11,20 @@ namespace {
 
 constexpr std::size_t top_item_count = 3;
 
-// Beyond any lifetime of play, and within the whole numbers that a double holds exactly.
+// Beyond any lifetime of play, and within the whole numbers that a double holds exactly, so that
+// the file's whole number of damage can always be written.
 constexpr double max_total = 1e15;
 
 /// Leaves the total as it is when the value is not a finite number.
 void total_set(double& total, double value) {
-    if (std::isfinite(value)) total = std::clamp(value, 0.0, max_total);
+    if (std::isfinite(value)) total = std::clamp(value, -max_total, max_total);
 }
 
+/// Kept within an int, where a long run of play or an edited file could overflow it.
 void count_add_difference(int& count, int now, int before) {
+    using Limits = std::numeric_limits<int>;
     const std::int64_t sum = std::int64_t{count} + now - before;
-    count = static_cast<int>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<int>::max()));
+    count = static_cast<int>(std::clamp<std::int64_t>(sum, Limits::min(), Limits::max()));
 }
 
 /// A difference may be negative: a rollback takes back a hit that was only predicted.
@@ -39,15 +42,18 @@ void play_time_add(Stats& stats, const Fighter& fighter) {
     constexpr auto tick_seconds = static_cast<double>(tick_time);
     const WeaponId weapon = fighter_current_weapon(fighter);
     if (weapon != no_item) stats.weapon_time[weapon] += tick_seconds;
+    // Once for each trinket worn in a slot in use, however many slots hold it.
     for (TrinketId trinket = 0; trinket < trinket_id_count; ++trinket) {
-        if (fighter_has_trinket(fighter, trinket)) stats.trinket_time[trinket] += tick_seconds;
+        if (fighter_trinket_count(fighter, trinket) > 0) {
+            stats.trinket_time[trinket] += tick_seconds;
+        }
     }
 }
 
 void columns_read(std::array<int, 2>& columns, std::string_view value) {
     const auto pair = text_cut(value, ',');
     if (!pair) return;
-    columns = {std::max(text_to_int(pair->before), 0), std::max(text_to_int(pair->after), 0)};
+    columns = {text_to_int(pair->before), text_to_int(pair->after)};
 }
 
 void times_read(std::span<double> times, ItemKind kind, std::string_view value) {
@@ -88,8 +94,8 @@ void stats_update(Stats& stats, Profile& profile, const World& world, const Seat
     const bool online = world.match.online;
     if (!stats.fighter_replaced && online == stats.last_online) {
         tallies_add(stats, fighter, online ? stats_online : stats_offline);
-        if (fighter.match_wins != stats.last_wins) profile.dirty = true;
     }
+    if (fighter.match_wins != stats.last_wins) profile.dirty = true;
     stats.last_damage = fighter.damage_dealt;
     stats.last_kills = fighter.kills;
     stats.last_wins = fighter.match_wins;

@@ -15,25 +15,53 @@ TEST(Options, BalanceMustComeFirstAndAFlagNeedsItsValue) {
     EXPECT_EQ(parse({"--balance", "5"}).balance_matches, 5);
     EXPECT_EQ(parse({"--balance", "5", "race"}).balance_mode, GameMode::race);
     EXPECT_EQ(parse({"--balance", "many"}).balance_matches, 0);
-    EXPECT_LT(parse({"--balance", "2147483648"}).balance_matches, 1);  // wraps, as atoi does
     EXPECT_EQ(parse({"x", "--balance", "5"}).balance_matches, 0);
     EXPECT_EQ(parse({"--pass", "secret", "--join", "abcd"}).join_code, "abcd");
     EXPECT_EQ(parse({"--join"}).join_code, "");
+    EXPECT_EQ(parse({"--pass", "secret"}).join_password, "") << "a password without a code";
 
     // The password is kept, and no longer readable in the program's own command line.
+    std::string join = "--join";
+    std::string code = "abcd";
     std::string flag = "--pass";
     std::string password = "s3cret";
-    const std::vector<char*> line = {flag.data(), password.data()};
+    const std::vector<char*> line = {join.data(), code.data(), flag.data(), password.data()};
     const Options options = options_parse(line);
     password_argument_hide(line);
     EXPECT_EQ(options.join_password, "s3cret");
     EXPECT_EQ(password, "******");
+}
 
-    for (const auto& [value, seeded] :
-         {std::pair{"-1", 0xFFFFFFFFU}, {"abc", 1U}, {"4294967297", 3U}}) {
-        const ScopedVariable seed("MOX_SEED", value);
-        EXPECT_EQ(seed_choose(), seeded) << value;
+TEST(Options, TheSeedIsOddAndReadAsTheLibraryReadsNumbers) {
+    const struct {
+        const char* text;
+        std::uint32_t seed;
+    } cases[] = {{"0", 1}, {"-1", 0xFFFFFFFFU}, {"abc", 1}, {"7x", 15}, {"4294967297", 3}};
+    for (const auto& [text, seed] : cases) {
+        const ScopedVariable variable("MOX_SEED", text);
+        EXPECT_EQ(seed_choose(), seed) << text;
     }
+    EXPECT_EQ(options_parse(std::vector<const char*>{"--balance", "4294967296"}).balance_matches,
+              0);
+}
+
+TEST(FrameClock, ALimitWaitsForItsDeadlineAndALateFrameStartsTheScheduleAgain) {
+    constexpr std::uint64_t frame_ns = SDL_NS_PER_SECOND / 60;
+    FrameClock clock;
+    const std::uint64_t before = SDL_GetTicksNS();
+    frame_pace(clock, 60);
+    EXPECT_GE(clock.deadline_ns, before + frame_ns);
+    EXPECT_LE(clock.deadline_ns, SDL_GetTicksNS() + frame_ns);
+
+    const std::uint64_t deadline = clock.deadline_ns;
+    frame_pace(clock, 60);
+    EXPECT_GE(SDL_GetTicksNS(), deadline);
+    EXPECT_GE(clock.deadline_ns, deadline + frame_ns);
+
+    const std::uint64_t unlimited = clock.deadline_ns;
+    frame_pace(clock, 0);
+    EXPECT_LT(SDL_GetTicksNS(), unlimited) << "no limit, no wait";
+    EXPECT_EQ(clock.deadline_ns, unlimited);
 }
 
 TEST(FrameClock, AStallCostsAtMostFifteenTicksAndShortFramesAddUp) {
@@ -78,6 +106,14 @@ TEST(MainLoop, StartsWithoutComplaintAndDrawingLeavesTheWorldAsItWas) {
     game_draw(game, 0.3f);
     EXPECT_EQ(state_write(game.world), before);
     EXPECT_EQ(log.take(), "");
+}
+
+TEST(MainLoop, EachTapOfFTogglesFullscreen) {
+    GameRig rig;
+    rig.key_tap(SDL_SCANCODE_F);
+    EXPECT_TRUE(rig.game.profile.fullscreen);
+    rig.key_tap(SDL_SCANCODE_F);
+    EXPECT_FALSE(rig.game.profile.fullscreen);
 }
 
 TEST(MainLoop, ATapOfEscapeTogglesTheMenuUnlessItEndsTyping) {

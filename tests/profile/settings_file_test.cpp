@@ -160,15 +160,16 @@ TEST_F(SettingsFile, TheFullscreenKeySavesAndAWindowWithoutFocusIsMuted) {
     std::ofstream(path) << "fullscreen=1\nwindow_scale=2\nvolume=50\n";
     settings_load(game.context(), path);
 
-    game.input.fullscreen_request = true;
-    EXPECT_TRUE(watcher_saves());
+    fs::remove(path);
+    fullscreen_toggle(game.context(), window);
+    EXPECT_TRUE(fs::exists(path));
     int width = 0;
     SDL_GetWindowSize(window, &width, nullptr);
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0U);
-    EXPECT_EQ(game.profile.last_gain, 0.0f);
 
-    game.input.fullscreen_request = false;
+    EXPECT_FALSE(watcher_saves());
+    EXPECT_EQ(game.profile.last_gain, 0.0f);
     game.profile.mute_unfocused = false;
     watcher_saves();
     EXPECT_EQ(game.profile.last_gain, 0.5f);

@@ -52,6 +52,7 @@ TEST(Stats, AnotherFightersTalliesAreNeverThePlayers) {
 
 TEST(Stats, ItemsGainTimeOnlyInPlay) {
     ProfileRig game("sandbox_weapons=Whip:1,Bow:1\nsandbox_trinkets=Boots:1,Boots:1");
+    game.fighter().trinket_ids[max_item_slots - 1] = trinket_gloves;  // beyond the slots in use
     for (int tick = 0; tick < ticks_per_second; ++tick) game.step();
 
     stats_update(game.stats, game.profile, game.world, game.seats, true);
@@ -64,6 +65,7 @@ TEST(Stats, ItemsGainTimeOnlyInPlay) {
     EXPECT_NEAR(game.stats.weapon_time[weapon_whip], 1.0, 1e-6);
     EXPECT_NEAR(game.stats.trinket_time[trinket_boots], 1.0, 1e-6);
     EXPECT_EQ(game.stats.weapon_time[weapon_bow], 0.0);
+    EXPECT_EQ(game.stats.trinket_time[trinket_gloves], 0.0);
 }
 
 TEST(Stats, TopAndBottomItemsLeaveOutTheUnused) {
