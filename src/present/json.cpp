@@ -4,7 +4,12 @@ namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
+/// An integer is rounded to a float once: by way of a double, a large one could round twice.
 float number_or(simdjson::simdjson_result<simdjson::dom::element> value, float fallback) {
+    std::int64_t whole = 0;
+    if (value.get(whole) == simdjson::SUCCESS) return static_cast<float>(whole);
+    std::uint64_t large = 0;
+    if (value.get(large) == simdjson::SUCCESS) return static_cast<float>(large);
     double number = 0.0;
     return value.get(number) == simdjson::SUCCESS ? static_cast<float>(number) : fallback;
 }

@@ -2,10 +2,7 @@
 
 #include <SDL3/SDL.h>
 
-#include <cerrno>
-#include <cstring>
-
-#include "base/file.hpp"
+#include <memory>
 
 std::string resources_folder() {
     const char* base = SDL_GetBasePath();
@@ -19,7 +16,12 @@ std::string resource_path(std::string_view resources, std::string_view name) {
 }
 
 std::optional<std::string> resource_read(const std::string& path) {
-    std::optional<std::string> file = file_read(path);
-    if (!file) SDL_Log("Failed to load %s: %s", path.c_str(), std::strerror(errno));
-    return file;
+    std::size_t size = 0;
+    const std::unique_ptr<void, decltype(&SDL_free)> data(SDL_LoadFile(path.c_str(), &size),
+                                                          SDL_free);
+    if (!data) {
+        SDL_Log("Failed to load %s: %s", path.c_str(), SDL_GetError());
+        return std::nullopt;
+    }
+    return std::string(static_cast<const char*>(data.get()), size);
 }

@@ -1,3 +1,4 @@
+#include <SDL3/SDL_error.h>
 #include <gtest/gtest.h>
 
 #include "fixtures.hpp"
@@ -85,10 +86,19 @@ TEST_F(SheetFile, ABrokenOneIsLoggedAndStaysEmpty) {
         EXPECT_TRUE(load(json).animations.empty());
         EXPECT_EQ(log.take(), "Failed to parse " + resources.path("gfx/test.anm2") + "\n");
     }
+    Sheet missing;
+    sheet_load(missing, atlas, resources.folder, "gone");
+    EXPECT_EQ(log.take(),
+              "Failed to load " + resources.path("gfx/gone.anm2") + ": " + SDL_GetError() + "\n");
     SheetSet set;
     sheets_load(set, atlas, resources.folder);
     EXPECT_EQ(std::ranges::count(log.take(), '\n'), 10);
     EXPECT_EQ(set.players.back().sheet, &set[SheetId::player]);
+}
+
+TEST_F(SheetFile, AWholeNumberIsRoundedToAFloatOnce) {
+    // 2^60 + 2^36 + 1. By way of a double it would become the tie 2^60 + 2^36, and then 2^60.
+    EXPECT_EQ(load(R"({"info": {"fps": 1152921573326323713}})").fps, 0x1.000002p60f);
 }
 
 TEST_F(SheetFile, WildRegionsAndMissingImagesDoNoHarm) {

@@ -1,5 +1,7 @@
 #include "present/scene/stroke.hpp"
 
+#include <SDL3/SDL_stdinc.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -18,6 +20,21 @@ struct Knot {
     float distance = 0.0f;  ///< px along the stroke to the middle of that piece
 };
 
+/// The unit normal of a span, turned a quarter to its left; (1, 0) for a span without length.
+Vec2 span_normal(Vec2 span, float length) {
+    return length == 0.0f ? Vec2{1.0f, 0.0f} : Vec2{-span.y, span.x} / length;
+}
+
+/// How many pieces a span of that length is cut into, counted as the stroke's spacing gives.
+int span_piece_count(float length) {
+    return float_to_int(std::min(length, longest_line) / max_piece_length + 1.0f);
+}
+
+/// A random sideways push of at most `reach` px either way.
+float knot_waver(float reach) {
+    return reach * (2.0f * SDL_randf() - 1.0f);
+}
+
 /// Cuts the path into short pieces. The last knot is its end, and holds its whole length.
 std::vector<Knot> stroke_resample(const Stroke& stroke, Vec2 shake) {
     std::vector<Knot> knots;
@@ -26,11 +43,11 @@ std::vector<Knot> stroke_resample(const Stroke& stroke, Vec2 shake) {
         const Vec2 start = stroke.points[i - 1];
         const Vec2 span = stroke.points[i] - start;
         const float length = vec2_length(span);
-        const Vec2 normal = vec2_normalize({-span.y, span.x});
-        const int pieces = line_piece_count(length, max_piece_length) + 1;
+        const Vec2 normal = span_normal(span, length);
+        const int pieces = span_piece_count(length);
         for (int piece = 0; piece < pieces; ++piece) {
-            const float waver = knots.empty() ? 0.0f : random_offset(stroke.jitter);
-            const Vec2 on_path = start + span * (to_float(piece) / to_float(pieces));
+            const float waver = knots.empty() ? 0.0f : knot_waver(stroke.jitter);
+            const Vec2 on_path = start + span * to_float(piece) / to_float(pieces);
             knots.push_back({on_path + normal * waver + shake,
                              covered + (to_float(piece) + 0.5f) * length / to_float(pieces)});
         }
@@ -52,10 +69,11 @@ int line_piece_count(float length, float piece_length) {
 
 void stroke_draw(Renderer& renderer, const Viewpoint& view, const Projectile& projectile,
                  const Stroke& stroke) {
-    if (stroke.points.size() < 2) return;
     const float strength = ricochet_bonus(projectile) * projectile.power;
-    const std::vector<Knot> knots =
-        stroke_resample(stroke, random_jitter(boost_jitter * ramp_curve(strength)));
+    // The shake is drawn first: a stroke that shows nothing still takes its two random numbers.
+    const Vec2 shake = random_jitter(boost_jitter * ramp_curve(strength));
+    if (stroke.points.size() < 2) return;
+    const std::vector<Knot> knots = stroke_resample(stroke, shake);
     const float length = knots.back().distance;
     if (!(length > 0.0f)) return;
 

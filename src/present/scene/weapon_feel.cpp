@@ -33,6 +33,12 @@ float effective_cooldown(const Fighter& fighter, int slot) {
            fighter_stat(fighter, StatId::attack_rate);
 }
 
+/// How far down the weapon has dipped, 0..1, at that tilt: steep in the middle of the reload.
+float reload_dip_share(float tilt) {
+    if (tilt == 1.0f || tilt == 0.0f) return tilt;
+    return det_powf(std::fabs(tilt), 4.0f);
+}
+
 float jitter_reach(const ProjectileList& list, const Fighter& fighter, int slot) {
     if (slot == no_slot) return std::max(fighter.charge, 0.0f);
     const float recoil = cooldown_left(fighter, slot);
@@ -54,8 +60,8 @@ bool charge_blink_check(const Fighter& fighter) {
 
 float cursor_charge_measure(const Fighter& fighter) {
     const float bonus = speed_bonus_fraction(fighter);
-    if (fighter.charge < 1.0f) return std::max(fighter.charge, bonus);
-    return charge_blink_check(fighter) ? 1.0f : bonus;
+    if (fighter.charge >= 1.0f) return charge_blink_check(fighter) ? 1.0f : bonus;
+    return std::max(fighter.charge, bonus);
 }
 
 Vec2 cursor_jitter_sample(const ProjectileList& list, const Fighter& fighter, int slot) {
@@ -69,10 +75,11 @@ Color cooldown_tint_apply(const Fighter& fighter, int slot, Color color) {
 
 void reload_tilt_apply(const Fighter& fighter, int slot, DrawParams& params) {
     const float reloading = 1.0f - reload_start;
-    const float phase = std::max((reloading - cooldown_left(fighter, slot)) / reloading, 0.0f);
+    const float phase =
+        std::max((1.0f - cooldown_left(fighter, slot) - reload_start) / reloading, 0.0f);
     const float tilt = det_sinf(phase * pi);
     params.rotation += tilt * std::remainder(-half_pi - params.rotation, two_pi);
-    params.position.y += reload_dip * (tilt * tilt) * (tilt * tilt);
+    params.position.y += reload_dip * reload_dip_share(tilt);
 }
 
 float weapon_kick_angle(const Fighter& fighter) {

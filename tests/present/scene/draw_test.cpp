@@ -1,4 +1,7 @@
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "present/scene/debug_views.hpp"
 #include "present/scene/held_weapons.hpp"
@@ -147,7 +150,15 @@ TEST_F(SceneTest, StrokeTapersInTwoPassesAndNeedsALength) {
         stroke_draw(renderer, view, lash,
                     {.points = points, .width = 6.0f, .core_width = 3.0f, .end_width = 0.0f});
     };
+    // Even a stroke that shows nothing takes the two random numbers of its shake.
+    constexpr Uint64 seed = 77;
+    SDL_srand(seed);
+    SDL_randf();
+    SDL_randf();
+    const float third = SDL_randf();
+    SDL_srand(seed);
     draw({{5.0f, 5.0f}});
+    EXPECT_EQ(SDL_randf(), third);
     draw({{5.0f, 5.0f}, {5.0f, 5.0f}});
     EXPECT_EQ(quad_count(renderer), 0);
 
@@ -156,6 +167,12 @@ TEST_F(SceneTest, StrokeTapersInTwoPassesAndNeedsALength) {
     EXPECT_BOX(quad_box(renderer, 0), 0.0f, -2.75f, 5.0f, 5.5f);
     EXPECT_BOX(quad_box(renderer, 11), 25.0f, -0.125f, 5.0f, 0.25f);
     EXPECT_EQ(renderer.vertices.back().color, color_pack(color_black));
+
+    // The pieces are counted as the whole part of length / 6 + 1, rounded as a float: just short
+    // of 12 px that is 3, where the whole part of length / 6, plus 1, would be 2.
+    renderer.vertices.clear();
+    draw({{0.0f, 0.0f}, {std::nextafter(12.0f, 0.0f), 0.0f}});
+    EXPECT_EQ(quad_count(renderer), 2 * 3);
 }
 
 TEST_F(SceneTest, BlockCracksAtEachThirdOfItsHealth) {
