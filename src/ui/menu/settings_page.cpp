@@ -232,9 +232,6 @@ void online_page(const Form& form) {
     profile.dirty |= text_field(context, profile.server_url, max_server_url_length, host);
 
     const bool editing = text_field_active(context.ui, profile.server_url);
-    if (profile.server_url.empty() && !editing) {
-        profile.server_url = default_server_url;
-        profile.dirty = true;
-    }
+    if (profile.server_url.empty() && !editing) profile.server_url = default_server_url;
     if (profile.dirty && !editing) settings_save(context.settings);
 }
