@@ -96,6 +96,16 @@ TEST_F(LobbyPages, PasswordsOfOneLengthLookAlike) {
     EXPECT_EQ(field_pixels("secret"), field_pixels("WMWMWM"));
 }
 
+TEST_F(LobbyPages, AStatusTakesOneRowHoweverLongItIs) {
+    game.net.status_text = "Lost the connection";
+    show(MenuTab::play, PlayPage::multiplayer);
+    scroll_to(menu.browser_scroll, &game.profile.server_url);
+    const Vec2 below_a_short_one = widget(&game.profile.server_url);
+    game.net.status_text = std::string(200, 'w');
+    frame();
+    EXPECT_EQ(widget(&game.profile.server_url), below_a_short_one);
+}
+
 TEST_F(LobbyPages, CopyLinkInvitesToTheServerInUse) {
     link->socket_up = false;
     game.profile.server_url = "wss://first.example/kerfuffle/ws";

@@ -73,6 +73,36 @@ TEST_F(MenuPages, AnEmptiedNameComesBackEvenOnAnotherTab) {
     EXPECT_EQ(game.profile.name, default_player_name);
 }
 
+TEST_F(MenuPages, TheWindowScaleStepsUpToFourThenFreeAndAStrayScaleGoesToTwo) {
+    int& scale = game.profile.window_scale;
+    show(MenuTab::settings);
+    for (const auto& [before, after] : {std::pair{1, 2}, {3, 4}, {4, 0}, {0, 1}, {7, 2}, {-1, 2}}) {
+        scale = before;
+        click(widget(&scale));
+        EXPECT_EQ(scale, after) << "from " << before;
+    }
+}
+
+TEST_F(MenuPages, TheSettingsTabSavesAsItIsTypedInAndTheBrowserOnceTheHostIsLeft) {
+    std::string& host = game.profile.server_url;
+    show(MenuTab::settings);
+    scroll_to(menu.settings_scroll, &host);
+    click(widget(&host));
+    type("x");
+    EXPECT_TRUE(text_field_active(game.ui, host));
+    EXPECT_FALSE(game.profile.dirty) << "saved while still typing";
+
+    show(MenuTab::play, PlayPage::multiplayer);
+    scroll_to(menu.browser_scroll, &host);
+    click(widget(&host));
+    type("y");
+    EXPECT_TRUE(game.profile.dirty) << "the lobby browser saves only once the field is left";
+    host.clear();
+    click({0.0f, 0.0f});
+    EXPECT_EQ(host, default_server_url);
+    EXPECT_FALSE(game.profile.dirty);
+}
+
 TEST_F(MenuPages, ShorteningEndsWhenOnlyTheDotsAreLeft) {
     const UiContext& context = game.ui_context;
     EXPECT_EQ(text_shorten(context, "Annabel", ui_text_width(context, "Annabel")), "Annabel");

@@ -31,11 +31,8 @@ std::optional<Box> form_field(const Form& form, std::string_view text, std::stri
 }
 
 void form_notice(const Form& form, std::string_view text, Color color) {
-    const std::string printable = text_sanitize(text, max_notice_length);
-    for (const std::string& line : text_wrap(form.context.fonts, printable, form.width)) {
-        if (const std::optional<Box> row = form_row(form)) {
-            ui_text_draw(form.context, line, row_text_position(*row), color);
-        }
+    if (const std::optional<Box> row = form_row(form)) {
+        ui_text_draw(form.context, text, row_text_position(*row), color);
     }
 }
 

@@ -63,10 +63,12 @@ void password_refusal_notice(Menu& menu, const Net& net) {
 /// How the last request fares, under the control that made it.
 void status_line(const Browser& page) {
     const Net& net = page.net;
+    if (!busy(net) && net.status_text.empty()) return;
     std::string_view text = net.status_text;
     if (net.state == NetState::connecting) text = "Connecting to the server...";
     if (net.state == NetState::joining) text = "Joining...";
-    form_notice(page, text, widget_color(page.context.ui, !net.status_text.empty()));
+    const Ui& ui = page.context.ui;
+    form_notice(page, text, net.status_text.empty() ? ui.dim_color : ui.bright_color);
 }
 
 /// A Join button, after a password field if the lobby has asked for one.
@@ -112,7 +114,6 @@ void lobby_title_draw(const UiContext& context, const LobbyInfo& lobby, const Bo
 void lobby_figures_draw(const UiContext& context, const LobbyInfo& lobby, const Box& row) {
     Vec2 feet = {row.x + menu_gap, row.y + lobby_figure_height};
     for (const LobbyPlayer& player : lobby.players) {
-        if (feet.x > row.x + row.w) break;
         preview_sprite_draw(context, player.fashion, feet,
                             lobby_color(player.color, context.ui.dim_color), 1.0f);
         feet.x += figure_spacing;
@@ -124,7 +125,7 @@ void lobby_entry(Browser& page, const LobbyInfo& lobby) {
     const Color dim = context.ui.dim_color;
     if (const auto row = form_row(page)) lobby_title_draw(context, lobby, *row);
     if (const auto row = form_row(page, code_row_height)) {
-        ui_text_draw(context, text_sanitize(lobby.code, lobby_code_length), box_corner(*row), dim);
+        ui_text_draw(context, lobby.code, box_corner(*row), dim);
     }
     if (const auto row = form_row(page, lobby_figure_row_height)) {
         lobby_figures_draw(context, lobby, *row);

@@ -114,8 +114,8 @@ float lobby_head(const UiContext& context, const Box& area) {
 
 std::string member_caption(const UiContext& context, const LobbyMember& member, float width) {
     const OnlineContext& online = context.online;
-    const std::string name = online.session.active ? member_display_name(online, member.id)
-                                                   : text_sanitize(member.name, max_name_length);
+    const std::string name =
+        online.session.active ? member_display_name(online, member.id) : member.name;
     std::string roles;
     if (member.id == online.net.host_id) roles += " [Host]";
     if (member.id == online.net.own_id) roles += " [You]";

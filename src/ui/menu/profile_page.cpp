@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "base/text.hpp"
+#include "input/queries.hpp"
 #include "present/player_colors.hpp"
 #include "present/sheets/fashion.hpp"
+#include "profile/settings_file.hpp"
 #include "ui/cards/item_card_draw.hpp"
 #include "ui/menu/form.hpp"
 #include "ui/menu/menu_state.hpp"
@@ -57,6 +59,19 @@ void name_row(const Form& form) {
     label(context, "Name", box_corner(*row));
     context.profile.dirty |= text_field(context, context.profile.name, max_profile_name_length,
                                         row_part(*row, form.label_width, name_field_width));
+}
+
+/// A name cannot stay empty once its field is left; every change is written at once.
+void name_keep(const UiContext& context) {
+    Profile& profile = context.profile;
+    const bool editing = text_field_active(context.ui, profile.name);
+    if (profile.name.empty() && !editing) {
+        profile.name = default_player_name;
+        profile.dirty = true;
+    }
+    if (profile.dirty && !editing && !mouse_down(context.input, MouseButton::left)) {
+        settings_save(context.settings);
+    }
 }
 
 /// Lays out `count` squares in rows, and calls `swatch(index, box)` for those in view.
@@ -182,4 +197,5 @@ void profile_page(const UiContext& context, const Box& area) {
 
     figure_preview(context, area);
     if (!hover.name.empty()) item_card_tooltip_draw(context, hover);
+    name_keep(context);
 }

@@ -31,6 +31,8 @@ void loadout_buttons(const UiContext& context, int index, Box room) {
         room.w = std::floor((room.w - button_gap) * 0.5f);
         if (button(context, "Save", room)) loadout_store(profile, local_fighter(context), index);
         room.x += room.w + button_gap;
+    } else {
+        room.w = std::floor(room.w);
     }
     const bool active = !loadout_empty(profile.loadouts[index]) && loading_allowed(context);
     if (button_if(context, active, "Load", room)) loadout_select(profile, match, index);

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "base/text.hpp"
+#include "input/queries.hpp"
 #include "profile/apply.hpp"
+#include "profile/settings_file.hpp"
 #include "ui/menu/controls_page.hpp"
 #include "ui/menu/menu_state.hpp"
 
@@ -54,6 +56,7 @@ void pvp_checkbox(const UiContext& context, const Box& box) {
     if (checkbox_toggle(context, "PvP", {&context.seats}, pvp, box_corner(box))) {
         command_push(context.input, local_device(context.seats),
                      {.op = CommandOp::pvp, .value = pvp ? 0 : 1});
+        context.profile.dirty = true;
     }
 }
 
@@ -72,6 +75,14 @@ void sandbox_section(const Form& form) {
     if (const auto field = form_field(form, "")) pvp_checkbox(form.context, cell(*field, 0));
 }
 
+/// 1x to 4x, then free; a scale that is none of those goes to 2x.
+int window_scale_next(int scale) {
+    constexpr int free_scale = 0;
+    constexpr int fallback_scale = 2;
+    if (scale == max_window_scale) return free_scale;
+    return scale >= free_scale && scale < max_window_scale ? scale + 1 : fallback_scale;
+}
+
 void window_size_row(const UiContext& context, const Box& field) {
     Profile& profile = context.profile;
     int& scale = profile.window_scale;
@@ -85,7 +96,7 @@ void window_size_row(const UiContext& context, const Box& field) {
                        scale > 0 ? text_format("%dx Scale", scale) : "Free Scale", scale,
                        !profile.fullscreen,
                        "The window's size, in\nwhole steps, or Free\nto drag it to any size.")) {
-        scale = (scale + 1) % (max_window_scale + 1);
+        scale = window_scale_next(scale);
         window_apply(profile, context.window);
     }
 }
@@ -199,6 +210,9 @@ void settings_page(const UiContext& context, const Box& area) {
     online_page(form);
     controls_page(form);
     form_end(form);
+    if (context.profile.dirty && !mouse_down(context.input, MouseButton::left)) {
+        settings_save(context.settings);
+    }
 }
 
 void online_page(const Form& form) {
@@ -216,4 +230,8 @@ void online_page(const Form& form) {
     setting_checkbox(context, cell(options, 1), "Ping", profile.ping,
                      "Shows players'\nconnection quality.");
     profile.dirty |= text_field(context, profile.server_url, max_server_url_length, host);
+
+    const bool editing = text_field_active(context.ui, profile.server_url);
+    if (profile.server_url.empty() && !editing) profile.server_url = default_server_url;
+    if (profile.dirty && !editing) settings_save(context.settings);
 }

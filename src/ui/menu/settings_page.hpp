@@ -1,4 +1,4 @@
-// The Settings tab. It edits the profile in place and marks it dirty; `profile_update` saves it.
+// The Settings tab. It edits the profile in place and writes the settings file at once.
 #pragma once
 
 #include "ui/menu/form.hpp"
