@@ -7,6 +7,7 @@
 
 #include "online/chat.hpp"
 #include "online/session.hpp"
+#include "ui/hud/picks/panels.hpp"
 #include "ui/hud/players/cards.hpp"
 #include "ui/hud/players/list.hpp"
 #include "ui/hud/style.hpp"
@@ -149,7 +150,7 @@ float chat_box_bottom(const UiContext& context) {
     if (context.world.match.phase == MatchPhase::sandbox && !context.menu.open) {
         const Box hints = control_hints_box(context);
         if (hints.x + hints.w > box_left) bottom = hints.y - hud_gap;
-    } else if (screen_shared(context)) {
+    } else if (screen_shared(context) && !pick_panels_shown(context)) {
         bottom -= player_card_height + hud_gap;
     } else if (player_list_shown(context.world.match)) {
         for (const PlayerListCard& card : player_list_layout(context).cards) {
