@@ -97,4 +97,9 @@ TEST_F(ChatInput, BoxRisesAboveTheControlHintsAndThePlayersCards) {
     world.fighters[1].is_bot = false;
     game.seats.devices[1] = first_pad_device;
     EXPECT_EQ(chat_box_bottom(context), 292.0f);
+
+    // While the pick panels take the place of the cards, there is nothing to rise above.
+    match.phase = MatchPhase::picks;
+    match.pick_now = {true, false};
+    EXPECT_EQ(chat_box_bottom(context), 352.0f);
 }

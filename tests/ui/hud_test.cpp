@@ -87,6 +87,23 @@ TEST_F(Display, MarkerPointsOutOfViewAndItsNameStaysOnTheCanvas) {
     }
 }
 
+TEST_F(Display, SpectatorSeesAMarkerForTheFighterInTheFirstSlot) {
+    match_set(2);
+    world.fighters[0].x = 5000.0f;  // far to the right of the view
+    world.fighters[1].x = 320.0f;
+    world.fighters[1].y = 180.0f;
+    const auto markers_drawn = [&] {
+        game.renderer.vertices.clear();
+        offscreen_markers_draw(context, {0.0f, 0.0f});
+        return !game.renderer.vertices.empty();
+    };
+
+    members_set({"Ann", "Bo"}, 0);
+    EXPECT_FALSE(markers_drawn()) << "the player's own fighter";
+    members_set({"Ann", "Bo"}, no_slot);
+    EXPECT_TRUE(markers_drawn());
+}
+
 TEST_F(Display, TipsFavourWhatIsRelevantAndNeverRepeat) {
     constexpr int general = 1, hammer = 23, wings = 62, offline = 66, online = 67, in_menu = 69;
     fighter_set_slot(world.fighters[0], ItemKind::trinket, 0, trinket_wings);

@@ -74,7 +74,6 @@ void single_screen_draw(const UiContext& context) {
     player_list_draw(context);
     spectating_banner_draw(context);
     chat_box_draw(context);
-    if (!local_spectating(context.online)) item_bar_tooltip_draw(context);
     menu_draw(context);
     if (context.menu.open && context.world.match.phase == MatchPhase::picks) {
         ready_screen_draw(context);

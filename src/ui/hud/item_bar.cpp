@@ -1,5 +1,7 @@
 #include "ui/hud/item_bar.hpp"
 
+#include <optional>
+
 #include "ui/cards/item_card_draw.hpp"
 #include "ui/cards/item_slot.hpp"
 #include "ui/hud/hud_state.hpp"
@@ -32,28 +34,26 @@ float bar_slot_alpha(const UiContext& context, ItemKind kind, int slot) {
     return mix(resting_alpha, 1.0f, context.hud.slot_fades[index_of(kind)][slot]);
 }
 
+/// The card of a filled slot, with the slot's digit.
+void tooltip_draw(const UiContext& context, const ItemSlot& slot) {
+    ItemCard card = item_card_build(local_fighter(context), slot.kind, slot.item, slot.level);
+    card.hotkey_slot = slot.digit - 1;
+    item_card_tooltip_draw(context, card);
+}
+
 }  // namespace
 
 void item_bar_draw(const UiContext& context) {
+    // The card shows in any navigation mode, also where the slot under the mouse does not light up.
+    std::optional<ItemSlot> pointed;
     for (const ItemKind kind : item_kinds) {
         for (int index = 0; index < fighter_items(local_fighter(context), kind).count; ++index) {
-            overlay_begin(context.renderer);
-            item_slot_draw(context, bar_slot(context, kind, index));
-            overlay_end(context.renderer, bar_slot_alpha(context, kind, index));
-        }
-    }
-}
-
-void item_bar_tooltip_draw(const UiContext& context) {
-    if (context.menu.open) return;
-    const Fighter& fighter = local_fighter(context);
-    for (const ItemKind kind : item_kinds) {
-        for (int index = 0; index < fighter_items(fighter, kind).count; ++index) {
             const ItemSlot slot = bar_slot(context, kind, index);
-            if (slot.item == no_item || !mouse_over(context, slot.rect)) continue;
-            ItemCard card = item_card_build(fighter, kind, slot.item, slot.level);
-            card.hotkey_slot = index;
-            item_card_tooltip_draw(context, card);
+            overlay_begin(context.renderer);
+            item_slot_draw(context, slot);
+            overlay_end(context.renderer, bar_slot_alpha(context, kind, index));
+            if (slot.item != no_item && mouse_over(context, slot.rect)) pointed = slot;
         }
     }
+    if (pointed && !context.menu.open) tooltip_draw(context, *pointed);
 }

@@ -37,10 +37,10 @@ void area_draw(Renderer& renderer, const Box& box, Color color) {
 
 void places_draw(Renderer& renderer, const ReadyPad& pad, int taken, Color color) {
     const float pitch = (pad.box.w - 2.0f * segments_inset) / to_float(pad.rules.players);
-    const float left = pad.box.x + segments_inset + segment_gap * 0.5f;
+    const float inset = segments_inset + segment_gap * 0.5f;
     const float top = pad.box.y + pad.box.h - segment_height;
     for (int place = 0; place < pad.rules.players; ++place) {
-        const float x = std::round(left + to_float(place) * pitch);
+        const float x = std::round(to_float(place) * pitch + pad.box.x + inset);
         rect_draw(renderer, {x, top, std::round(pitch) - segment_gap, segment_height},
                   place < taken ? color : color_half(color));
     }

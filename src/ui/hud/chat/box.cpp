@@ -7,6 +7,7 @@
 
 #include "online/chat.hpp"
 #include "online/session.hpp"
+#include "ui/hud/picks/panels.hpp"
 #include "ui/hud/players/cards.hpp"
 #include "ui/hud/players/list.hpp"
 #include "ui/hud/style.hpp"
@@ -16,14 +17,14 @@
 
 namespace {
 
-constexpr float bubble_width = 120.0f;          // px
-constexpr float bubble_fade_in_time = 0.25f;    // s
-constexpr float bubble_fade_out_time = 0.6f;    // s
-constexpr float bubble_rise = 6.0f;             // px, as it fades in
-constexpr float sandbox_bubble_lift = 26.0f;    // px above the head, clear of the name
-constexpr float match_bubble_lift = 34.0f;      // px; clear of the health bar too
-constexpr float pad_owner_bubble_lift = 70.0f;  // px; clear of the ready pad's sign
-constexpr float typing_dot_time = 0.35f;        // s
+constexpr float bubble_width = 120.0f;        // px
+constexpr float bubble_fade_in_time = 0.25f;  // s
+constexpr float bubble_fade_start = 5.0f;     // s of age
+constexpr float bubble_fade_out_time = 0.6f;  // s, which ends its life
+constexpr float bubble_rise = 6.0f;           // px, as it fades in
+constexpr float sandbox_bubble_lift = 26.0f;  // px above the head, clear of the name
+constexpr float match_bubble_lift = 34.0f;    // px; clear of the health bar too
+constexpr float typing_dot_time = 0.35f;      // s
 constexpr std::string_view typing_dots = "...";
 
 constexpr float box_width = 200.0f;  // px
@@ -58,26 +59,19 @@ void typing_dots_draw(const UiContext& context, Vec2 top_centre, Color color) {
                  color);
 }
 
-/// Its last row goes at `anchor`. Gives its height.
-float bubble_draw(const UiContext& context, const ChatBubble& bubble, Vec2 anchor, Color color) {
+/// From its last row, at `y`, upwards. Leaves `y` one row above its first.
+void bubble_draw(const UiContext& context, const ChatBubble& bubble, float centre_x, float& y,
+                 Color color) {
     const float age = chat_now(context.online) - bubble.time;
-    const float fade_in = clamp01(age / bubble_fade_in_time);
-    const float fade_out = clamp01((bubble_lifetime - age) / bubble_fade_out_time);
+    const float fade_in = std::min(age / bubble_fade_in_time, 1.0f);
+    const float fade_out = clamp01(1.0f - (age - bubble_fade_start) / bubble_fade_out_time);
+    const float rise = (1.0f - fade_in) * bubble_rise;
     const std::vector<std::string> rows = text_wrap(context.fonts, bubble.text, bubble_width);
-    const float height = hud_row * static_cast<float>(rows.size());
-
-    float y = anchor.y - height + (1.0f - fade_in) * bubble_rise;
-    for (const std::string& row : rows) {
-        y += hud_row;
-        ui_text_draw_centred(context, row, {anchor.x, std::round(y)},
-                             color_scale_alpha(color, fade_in * fade_out));
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        ui_text_draw_centred(context, *row, {centre_x, std::round(y + rise)},
+                             color_scale_alpha(color, fade_out * fade_in));
+        y -= hud_row;
     }
-    return height;
-}
-
-float bubble_lift(const Match& match, int slot) {
-    if (match.phase != MatchPhase::sandbox) return match_bubble_lift;
-    return match.pads[slot].active ? pad_owner_bubble_lift : sandbox_bubble_lift;
 }
 
 void speech_draw(const UiContext& context, int slot, int member) {
@@ -86,7 +80,8 @@ void speech_draw(const UiContext& context, int slot, int member) {
 
     Vec2 anchor = {box_centre(fighter).x,
                    head_top_measure(viewpoint(context), context.sheets, fighter) -
-                       bubble_lift(context.world.match, slot)};
+                       (context.world.match.phase == MatchPhase::sandbox ? sandbox_bubble_lift
+                                                                         : match_bubble_lift)};
     if (member_typing(context.online, member)) {
         typing_dots_draw(context, anchor, color);
         anchor.y -= hud_row;
@@ -95,7 +90,7 @@ void speech_draw(const UiContext& context, int slot, int member) {
     const auto said = context.online.chat.bubbles.find(member);
     if (said == context.online.chat.bubbles.end()) return;
     for (auto bubble = said->second.rbegin(); bubble != said->second.rend(); ++bubble) {
-        anchor.y -= bubble_draw(context, *bubble, anchor, color);
+        bubble_draw(context, *bubble, anchor.x, anchor.y, color);
     }
 }
 
@@ -155,7 +150,7 @@ float chat_box_bottom(const UiContext& context) {
     if (context.world.match.phase == MatchPhase::sandbox && !context.menu.open) {
         const Box hints = control_hints_box(context);
         if (hints.x + hints.w > box_left) bottom = hints.y - hud_gap;
-    } else if (screen_shared(context)) {
+    } else if (screen_shared(context) && !pick_panels_shown(context)) {
         bottom -= player_card_height + hud_gap;
     } else if (player_list_shown(context.world.match)) {
         for (const PlayerListCard& card : player_list_layout(context).cards) {

@@ -99,16 +99,17 @@ void one_row_lay_out(LoadoutPanel& panel, const Grid& grid) {
     const float total = to_float(grid.weapons().count + grid.trinkets().count);
     Box& bounds = panel.bounds;
     bounds_centre(panel, total * grid.stride() - card_gap + grid.group_gap());
-    bounds.h = std::max(grid.weapons().card_height, grid.trinkets().card_height);
+    const float row_height = std::max(grid.weapons().card_height, grid.trinkets().card_height);
+    bounds.h = total > 0.0f ? row_height : 0.0f;  // no slots reach below the top
 
     float x = bounds.x;
     for (const ItemKind kind : item_kinds) {
         if (kind == ItemKind::trinket && grid.separated()) {
-            panel.separator = {x, bounds.y, separator_thickness, bounds.h};
+            panel.separator = {x, bounds.y, separator_thickness, row_height};
             x += separator_room;
         }
         for (int slot = 0; slot < grid.groups[index_of(kind)].count; ++slot) {
-            panel.slots[index_of(kind)][slot].rect = {x, bounds.y, grid.card_width, bounds.h};
+            panel.slots[index_of(kind)][slot].rect = {x, bounds.y, grid.card_width, row_height};
             x += grid.stride();
         }
     }

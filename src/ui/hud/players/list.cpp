@@ -14,10 +14,9 @@ namespace {
 
 constexpr float card_alpha = 0.5f;
 constexpr float fallen_card_alpha = 0.25f;
-constexpr float min_card_width_for_ping = 30.0f;  // px; on less it would leave no health bar
-constexpr float ping_gap = 3.0f;                  // px
-constexpr float ping_bars_height = 8.0f;          // px
-constexpr float divider_room = 3.0f;              // px between the weapons and the trinkets
+constexpr float ping_gap = 3.0f;          // px
+constexpr float ping_bars_height = 8.0f;  // px
+constexpr float divider_room = 3.0f;      // px between the weapons and the trinkets
 
 /// The card that is being drawn.
 struct CardView {
@@ -99,8 +98,7 @@ void card_draw(const UiContext& context, const PlayerListLayout& layout,
     const int slot = place.slot;
     const CardView card = {layout, context.world.fighters[slot], hud_player_color(context, slot)};
     const bool race = match_race_running(context.world.match);
-    const bool cramped = place.box.w < min_card_width_for_ping;
-    const float ping = cramped ? ping_absent : player_shown_ping(context, slot);
+    const float ping = player_shown_ping(context, slot);
     const float row_pitch = layout.line_height + list_spacing;
     Box row = box_inset(place.box, hud_gap);
     row.h = layout.line_height;
