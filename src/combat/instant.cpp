@@ -5,7 +5,6 @@
 #include "combat/explosion.hpp"
 #include "combat/formulas.hpp"
 #include "combat/hits.hpp"
-#include "combat/motion/wall.hpp"
 #include "combat/rays.hpp"
 #include "combat/targets.hpp"
 #include "world/stage/query.hpp"

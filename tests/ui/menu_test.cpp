@@ -174,17 +174,35 @@ TEST_F(MenuFlow, AtTheResultsTheMenuKeyLeavesAnOfflineMatch) {
     EXPECT_EQ(world.match.phase, MatchPhase::sandbox);
 }
 
-TEST_F(MenuPads, BStepsBackFromTheRulesPageAlsoDuringAMatch) {
+TEST_F(MenuPads, BStepsBackFromTheRulesPagesAlsoDuringAMatchAndClosesTheMenuElsewhere) {
     const VirtualPad pad = pad_plug();
-    for (const MatchPhase phase : {MatchPhase::sandbox, MatchPhase::fight}) {
-        if (phase != MatchPhase::sandbox) match_setup(world);
-        world.match.phase = phase;
-        show(MenuTab::play, PlayPage::single_player);
+    const struct {
+        MatchPhase phase;
+        MenuTab tab;
+        PlayPage page, back_to;
+        bool stays_open;
+    } cases[] = {
+        {MatchPhase::sandbox, MenuTab::play, PlayPage::single_player, PlayPage::main, true},
+        {MatchPhase::sandbox, MenuTab::play, PlayPage::main, PlayPage::main, false},
+        {MatchPhase::sandbox, MenuTab::settings, PlayPage::single_player, PlayPage::single_player,
+         false},
+        {MatchPhase::fight, MenuTab::play, PlayPage::single_player, PlayPage::main, true},
+        {MatchPhase::fight, MenuTab::play, PlayPage::queue_game, PlayPage::multiplayer, true},
+        {MatchPhase::fight, MenuTab::play, PlayPage::main, PlayPage::main, false},
+        {MatchPhase::fight, MenuTab::weapons, PlayPage::single_player, PlayPage::single_player,
+         false},
+    };
+    // Offline, a sandbox leaves Queue a Game for the lobby browser at once: a match keeps the page.
+    for (const auto& row : cases) {
+        if (row.phase != world.match.phase) match_setup(world);
+        world.match.phase = row.phase;
+        show(row.tab, row.page);
         pad_tap(pad, SDL_GAMEPAD_BUTTON_EAST);
-        EXPECT_TRUE(menu.open) << index_of(phase);
-        EXPECT_EQ(menu.play_page, PlayPage::main) << index_of(phase);
-        pad_tap(pad, SDL_GAMEPAD_BUTTON_EAST);
-        EXPECT_FALSE(menu.open) << index_of(phase);
+        const std::string name = std::to_string(index_of(row.phase)) + " " +
+                                 std::to_string(index_of(row.tab)) + " " +
+                                 std::to_string(index_of(row.page));
+        EXPECT_EQ(menu.open, row.stays_open) << name;
+        EXPECT_EQ(menu.play_page, row.back_to) << name;
     }
 }
 

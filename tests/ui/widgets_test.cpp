@@ -51,6 +51,28 @@ protected:
 
 }  // namespace
 
+TEST_F(Widgets, AnInactiveButtonFadesItsFillWithItsFrame) {
+    const struct {
+        bool active;
+        float draw_alpha, drawn_alpha;
+    } cases[] = {{true, 1.0f, 1.0f}, {false, 1.0f, 0.4f}, {true, 0.5f, 0.5f}, {false, 0.5f, 0.2f}};
+    for (const auto& row : cases) {
+        renderer.vertices.clear();
+        interactive_set(ui, true, row.draw_alpha);
+        active_set(ui, row.active);
+        button(context, "Go", {10.0f, 10.0f, 60.0f, 14.0f});
+
+        const std::uint32_t alpha = color_pack({0.0f, 0.0f, 0.0f, row.drawn_alpha}) >> 24;
+        int black = 0;
+        for (const Vertex& vertex : renderer.vertices) {
+            EXPECT_EQ(vertex.color >> 24, alpha) << row.active << " " << row.draw_alpha;
+            black += (vertex.color & 0xffffffU) == 0 ? 1 : 0;
+        }
+        EXPECT_GT(black, 0) << "the fill";
+        EXPECT_LT(black, std::ssize(renderer.vertices)) << "the frame";
+    }
+}
+
 TEST_F(Widgets, FocusMovesToTheNearestWidgetAndSkipsInactiveOnes) {
     int choice = -1;
     constexpr std::array<Box, 5> boxes = {

@@ -6,8 +6,8 @@
 
 #include "base/det_math.hpp"
 #include "base/scalar.hpp"
-#include "combat/explosion.hpp"
 #include "combat/bursts.hpp"
+#include "combat/explosion.hpp"
 #include "combat/motion/wall.hpp"
 #include "world/fighter/queries.hpp"
 #include "world/stage/query.hpp"

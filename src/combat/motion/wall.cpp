@@ -233,4 +233,3 @@ void rolling_step(World& world, Projectile& projectile) {
     projectile.head = box_centre(body);
     projectile.angle += rolling_turn(body);
 }
-
