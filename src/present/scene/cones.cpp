@@ -15,8 +15,9 @@
 namespace {
 
 constexpr int fan_triangle_count = 8;
-constexpr float fan_opacity = 0.3f;     // at its source
-constexpr float fan_rim_share = 0.25f;  // of that, at its rim
+constexpr int fan_side_triangles = fan_triangle_count / 2;  // on each side of the axis
+constexpr float fan_opacity = 0.3f;                         // at its source
+constexpr float fan_rim_share = 0.25f;                      // of that, at its rim
 constexpr float outline_opacity = 0.35f;
 
 constexpr float mote_size = 2.0f;  // px
@@ -89,7 +90,7 @@ void fan_draw(Renderer& renderer, const Projectile& cone, Color color) {
     const float reach = vec2_length(axis);
     const float opening = cone_opening(cone);
     const auto rim_point = [&](int i) {
-        const float side = to_float(i) / (fan_triangle_count / 2) - 1.0f;
+        const float side = to_float(i) / to_float(fan_side_triangles) - 1.0f;
         return cone.head + vec2_from_angle(direction + side * opening, reach);
     };
     Vec2 previous = rim_point(0);
