@@ -1,4 +1,5 @@
 // The lobby browser and the lobby's own page, and what they make of a server that sends nonsense.
+#include <chrono>
 #include <climits>
 
 #include "menu_rig.hpp"
@@ -104,6 +105,31 @@ TEST_F(LobbyPages, AStatusTakesOneRowHoweverLongItIs) {
     game.net.status_text = std::string(200, 'w');
     frame();
     EXPECT_EQ(widget(&game.profile.server_url), below_a_short_one);
+}
+
+TEST_F(LobbyPages, TextsAsLongAsAWholeReplyCostAFrameNoMoreThanShortOnes) {
+    const std::string flood(std::size_t{1} << 20, 'w');
+    show(MenuTab::play, PlayPage::multiplayer);
+    const auto draw_calls = [&] {
+        const int before = game.renderer.flush_count;
+        frame();
+        return game.renderer.flush_count - before;
+    };
+    const int usual = draw_calls();
+    game.net.status_text = flood;
+    game.net.list_error = flood;
+    game.net.lobbies = {{.code = flood}};
+    EXPECT_EQ(draw_calls(), usual) << "every glyph of them was drawn";
+
+    // A frame that falls before the next tick draws the members as the welcome listed them.
+    const std::string long_name(std::size_t{1} << 16, 'w');
+    link->events.emplace_back(SocketText{lobby_reply_write(WelcomeReply{
+        .id = 1, .host = 1, .code = "ABCD", .members = {{1, "Ann"}, {2, long_name}}})});
+    const auto start = std::chrono::steady_clock::now();
+    frame(0);
+    ASSERT_EQ(game.net.state, NetState::in_lobby);
+    ASSERT_FALSE(game.session.active);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(LobbyPages, CopyLinkInvitesToTheServerInUse) {

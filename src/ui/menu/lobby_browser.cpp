@@ -125,7 +125,8 @@ void lobby_entry(Browser& page, const LobbyInfo& lobby) {
     const Color dim = context.ui.dim_color;
     if (const auto row = form_row(page)) lobby_title_draw(context, lobby, *row);
     if (const auto row = form_row(page, code_row_height)) {
-        ui_text_draw(context, lobby.code, box_corner(*row), dim);
+        // As the lobby page shows a code; the server may send any text.
+        ui_text_draw(context, text_sanitize(lobby.code, lobby_code_length), box_corner(*row), dim);
     }
     if (const auto row = form_row(page, lobby_figure_row_height)) {
         lobby_figures_draw(context, lobby, *row);

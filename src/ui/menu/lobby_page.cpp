@@ -114,8 +114,10 @@ float lobby_head(const UiContext& context, const Box& area) {
 
 std::string member_caption(const UiContext& context, const LobbyMember& member, float width) {
     const OnlineContext& online = context.online;
-    const std::string name =
-        online.session.active ? member_display_name(online, member.id) : member.name;
+    // Cleaned as the session cleans it, so that a name as long as a whole reply cannot hold up
+    // the shortening below, which measures it once for each character that it takes off.
+    const std::string name = online.session.active ? member_display_name(online, member.id)
+                                                   : text_sanitize(member.name, max_name_length);
     std::string roles;
     if (member.id == online.net.host_id) roles += " [Host]";
     if (member.id == online.net.own_id) roles += " [You]";
