@@ -273,12 +273,12 @@ TEST(Passwords, OnlyTheSameBytesOfTheSameLengthMatch) {
 }
 
 TEST_F(Requests, GamePacketsOverTheSocketAfterTheLinkMeanThatItClosed) {
-    /// Whether Bo is sent a fresh state and the rooms table after that packet.
+    /// Whether Bo is sent a fresh state and the rooms table in the tick after that packet.
     const auto refreshed_by = [&](const ClientPacket& packet, PacketRoute route) {
         const std::size_t states = bo.packets<StatePacket>().size();
         const std::size_t tables = bo.packets<RoomsPacket>().size();
         bo.send(packet, route);
-        server.run(ticks_per_second + 1);
+        server.run(1);
         return bo.packets<StatePacket>().size() > states &&
                bo.packets<RoomsPacket>().size() > tables;
     };
@@ -294,7 +294,9 @@ TEST_F(Requests, GamePacketsOverTheSocketAfterTheLinkMeanThatItClosed) {
     EXPECT_FALSE(refreshed_by(inputs(), PacketRoute::socket));
     EXPECT_EQ(bo.mail->links_given_up, 0);
 
-    bo.send(inputs(), PacketRoute::channel);
+    // Even a state sent a moment ago may have been lost on the link.
+    bo.send(ResyncRequestPacket{}, PacketRoute::channel);
+    server.run(1);
     EXPECT_TRUE(refreshed_by(inputs(), PacketRoute::socket));
     EXPECT_EQ(bo.mail->links_given_up, 1);
     EXPECT_FALSE(refreshed_by(inputs(), PacketRoute::socket));
