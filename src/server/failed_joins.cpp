@@ -25,14 +25,17 @@ bool failed_joins_allowed(FailedJoins& joins, std::string_view address, std::int
 
 void failed_join_count(FailedJoins& joins, std::string_view address, std::int64_t now) {
     std::deque<std::int64_t>* times = recent(joins, address, now);
-    if (!times) times = &joins.by_address.emplace(std::string(address), std::deque<std::int64_t>{}).first->second;
+    if (!times)
+        times = &joins.by_address.emplace(std::string(address), std::deque<std::int64_t>{})
+                     .first->second;
     times->push_back(now);
 }
 
 int failed_joins_wait_seconds(FailedJoins& joins, std::string_view address, std::int64_t now) {
     if (failed_joins_allowed(joins, address, now)) return 0;
     const std::deque<std::int64_t>& times = *recent(joins, address, now);
-    const std::int64_t ticks = times[times.size() - max_failed_joins] + failed_join_window_ticks - now;
+    const std::int64_t ticks =
+        times[times.size() - max_failed_joins] + failed_join_window_ticks - now;
     return static_cast<int>((ticks + ticks_per_second - 1) / ticks_per_second);
 }
 

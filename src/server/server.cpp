@@ -114,7 +114,8 @@ bool password_matches(std::string_view given, std::string_view wanted) {
     std::copy_n(given.begin(), std::min(given.size(), given_bytes.size()), given_bytes.begin());
     std::copy_n(wanted.begin(), std::min(wanted.size(), wanted_bytes.size()), wanted_bytes.begin());
     unsigned difference = given.size() != wanted.size() ? 1U : 0U;
-    for (std::size_t i = 0; i < given_bytes.size(); ++i) difference |= given_bytes[i] ^ wanted_bytes[i];
+    for (std::size_t i = 0; i < given_bytes.size(); ++i)
+        difference |= given_bytes[i] ^ wanted_bytes[i];
     return difference == 0;
 }
 

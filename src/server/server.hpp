@@ -41,7 +41,7 @@ struct Client {
     int silent_ticks = 0;
     LinkUse link = LinkUse::waiting;  ///< in the current lobby
     int link_ticks = 0;               ///< since it began to carry
-    bool closed = false;  ///< nothing more is read, and the next tick removes it
+    bool closed = false;              ///< nothing more is read, and the next tick removes it
 };
 
 struct Server {
@@ -56,8 +56,7 @@ struct Server {
 /// The client lives until the first tick after it is closed, whether by the caller or by the
 /// server, and its connection with it.
 /// Clients at one `address` share one budget of wrong lobby codes and passwords.
-Client& server_connect(Server& server, std::unique_ptr<Connection> connection,
-                       std::string address);
+Client& server_connect(Server& server, std::unique_ptr<Connection> connection, std::string address);
 
 /// A text from the WebSocket.
 void server_receive_request(Server& server, Client& client, std::string_view text);

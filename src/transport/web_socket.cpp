@@ -259,10 +259,8 @@ WebSocket::WebSocket(EventLoop& loop, std::string_view url, WebSocketCallbacks c
     : state_(std::make_shared<State>(loop)) {
     state_->callbacks = std::move(callbacks);
     // The first connection loads the TLS library, which is too slow for the caller to wait for.
-    state_->later(
-        [state = state_.share().get(), url = std::string(url), trust_file, local_address] {
-            state->connect(url, trust_file, local_address);
-        });
+    state_->later([state = state_.share().get(), url = std::string(url), trust_file,
+                   local_address] { state->connect(url, trust_file, local_address); });
 }
 
 void WebSocket::callbacks_set(WebSocketCallbacks callbacks) {

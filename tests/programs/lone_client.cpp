@@ -17,8 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void report(int number, const Player& player) {
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        Clock::now().time_since_epoch());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
     std::printf("%d %lld %d %d %d %d\n", number, static_cast<long long>(now.count()),
                 player.session.rollback.confirmed_tick, player.session.rollback.current_tick,
                 link_ready(player.net) ? 1 : 0, player.shell.worlds_loaded);

@@ -1,10 +1,11 @@
-// Guessing lobby codes and passwords against the real program, from addresses of the loopback range.
+// Guessing lobby codes and passwords against the real program, from addresses of the loopback
+// range.
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <thread>
 
@@ -111,7 +112,8 @@ TEST(ServerGuessing, OneAddressGetsAHundredWrongAnswersAMinuteAndAFriendElsewher
     WebSocket host;
     const std::string created =
         first_reply(thread.loop(), server.url(), "127.0.0.1",
-                    CreateRequest{.name = "Host", .password = "swordfish", .is_public = false}, host)
+                    CreateRequest{.name = "Host", .password = "swordfish", .is_public = false},
+                    host)
             .first;
     const std::optional<LobbyReply> welcome = parser.reply_read(created);
     ASSERT_TRUE(welcome && std::holds_alternative<WelcomeReply>(*welcome)) << created;

@@ -2,12 +2,11 @@
 // runs on: the real program, real clients and real sockets.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -78,8 +77,8 @@ public:
             long long nanoseconds = 0;
             int linked = 0;
             Report report;
-            line >> number >> nanoseconds >> report.confirmed_tick >> report.current_tick >> linked >>
-                report.states;
+            line >> number >> nanoseconds >> report.confirmed_tick >> report.current_tick >>
+                linked >> report.states;
             report.time = Clock::time_point(std::chrono::nanoseconds(nanoseconds));
             report.linked = linked != 0;
             if (number >= players.size()) players.resize(number + 1);
@@ -186,8 +185,8 @@ TEST(ServerStops, AStoppedClientIsInStepWithinASecondOfRunningAgainAndNobodyElse
     std::vector<Clock::time_point> resumed(clients.size());
     const Clock::time_point stopped = Clock::now();
     for (const LoneClient& client : clients) client.stop();
-    const Clock::time_point end = stopped + stop_lengths[std::size(stop_lengths) - 1] +
-                                  watched_after_resume;
+    const Clock::time_point end =
+        stopped + stop_lengths[std::size(stop_lengths) - 1] + watched_after_resume;
     while (Clock::now() < end) {
         party.run(1);
         clients_read();
