@@ -311,4 +311,25 @@ TEST_F(Requests, GamePacketsOverTheSocketAfterTheLinkMeanThatItClosed) {
     EXPECT_EQ(bo.mail->links_given_up, 2);
 }
 
+TEST_F(Requests, InputsThatComeAgainLateAfterAPauseGetAFreshStateAtOnce) {
+    /// The states that Al gets for inputs `late` ticks late after `quiet` ticks without any, when
+    /// it had been sent one just before the pause, as a client may be while it is stopped.
+    const auto states_after = [&](int quiet, int late) {
+        server.run(ticks_per_second);
+        al.send(ResyncRequestPacket{});
+        server.run(1);
+        const std::size_t before = al.packets<StatePacket>().size();
+        al_sends({});
+        server.run(quiet);
+        const int tick = sandbox().tick;
+        al.send(InputsPacket{.ack = tick - 1, .first = tick - late, .frames = {{}}});
+        server.run(1);
+        return al.packets<StatePacket>().size() - before;
+    };
+    EXPECT_EQ(states_after(max_quiet_ticks, max_ticks_late + 1), 1U);  // it was stopped
+    EXPECT_EQ(states_after(max_quiet_ticks, -2), 0U);  // only its network was, and it ran on
+    EXPECT_EQ(states_after(max_quiet_ticks - 1, max_ticks_late + 1), 0U);  // a hiccup
+    EXPECT_EQ(states_after(max_quiet_ticks, max_ticks_late - 1), 0U);
+}
+
 }  // namespace

@@ -101,8 +101,9 @@ private:
     std::string pending_;
 };
 
-/// Around the point where the channels fail, which lies between 5 and 8 s.
-constexpr Clock::duration stop_lengths[] = {2s, 4s, 5500ms, 7s, 7500ms, 8500ms, 10s};
+/// Short ones, and some around the point where the channels fail, which lies between 7 and 9 s.
+/// With the watcher the lobby holds 15 of its 16.
+constexpr Clock::duration stop_lengths[] = {500ms, 2s, 5s, 7500ms, 8s, 8500ms, 10s};
 constexpr Clock::duration watched_after_resume = 3s;
 
 /// A client whose confirmed tick is this close to that of a client who never stopped is in step.
