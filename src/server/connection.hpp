@@ -25,6 +25,9 @@ public:
     virtual void peer_text_send(std::string_view text) = 0;
     /// The client has left its lobby, and will offer a new link in the next.
     virtual void peer_close() = 0;
+    /// The client's channels have closed, and it will not open them again in this lobby: its game
+    /// packets take the WebSocket until `peer_close`, and its signals are ignored.
+    virtual void peer_give_up() = 0;
 
     void send(const LobbyReply& reply) { text_send(lobby_reply_write(reply)); }
     void send(const ServerPacket& packet) { packet_send(server_packet_write(packet)); }

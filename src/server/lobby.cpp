@@ -142,6 +142,7 @@ void lobby_refresh_member(Lobby& lobby, const Member& member) {
     if (!viewer) return;
     viewer->state_wanted = true;
     viewer->events_wanted = true;
+    viewer->next_state_tick = 0;  // the last state may have been lost with the link
     member.connection->send(rooms_table(lobby.rooms));
 }
 

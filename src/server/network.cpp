@@ -17,14 +17,18 @@ public:
     SocketConnection(EventLoop& loop, WebSocket socket) : loop_(loop), socket_(std::move(socket)) {}
 
     static void accept(EventLoop& loop, Server& server, WebSocket socket) {
+        std::string address = socket.remote_address();
         auto owned = std::make_unique<SocketConnection>(loop, std::move(socket));
         SocketConnection& connection = *owned;
-        Client& client = server_connect(server, std::move(owned));
+        Client& client = server_connect(server, std::move(owned), std::move(address));
         connection.client_ = &client;
         connection.socket_.callbacks_set({
             .on_text =
                 [&](const std::string& text) { server_receive_request(server, client, text); },
-            .on_binary = [&](const Bytes& bytes) { server_receive_packet(client, bytes); },
+            .on_binary =
+                [&](const Bytes& bytes) {
+                    server_receive_packet(client, bytes, PacketRoute::socket);
+                },
             .on_closed = [&] { client.closed = true; },
         });
     }
@@ -44,6 +48,7 @@ public:
     }
 
     void peer_signal(const SignalMessage& signal) override {
+        if (given_up_) return;
         if (!peer_) peer_open();
         if (const auto* description = std::get_if<SessionDescription>(&signal.payload)) {
             peer_.remote_description_set(description->sdp, description->kind);
@@ -55,13 +60,24 @@ public:
     void peer_text_send(std::string_view text) override { game_channel_.send_text(text); }
 
     void peer_close() override {
-        game_channel_ = {};
-        inputs_channel_ = {};
-        peer_ = {};
+        link_drop();
         keep_to_socket_ = false;
+        given_up_ = false;
+    }
+
+    void peer_give_up() override {
+        link_drop();
+        keep_to_socket_ = true;
+        given_up_ = true;
     }
 
 private:
+    void link_drop() {
+        game_channel_ = {};
+        inputs_channel_ = {};
+        peer_ = {};
+    }
+
     void peer_open() {
         PeerCallbacks callbacks;
         callbacks.on_description = [this](std::string sdp, std::string kind) {
@@ -83,7 +99,7 @@ private:
             server_receive_peer_text(*client_, text);
         };
         callbacks.on_binary = [this](const Bytes& bytes) {
-            server_receive_packet(*client_, bytes);
+            server_receive_packet(*client_, bytes, PacketRoute::channel);
         };
 
         if (channel.label() == game_channel_label && !game_channel_) {
@@ -103,6 +119,7 @@ private:
     DataChannel game_channel_;
     DataChannel inputs_channel_;
     bool keep_to_socket_ = false;
+    bool given_up_ = false;  ///< on the link of this stay in a lobby
 };
 
 }  // namespace

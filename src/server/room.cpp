@@ -94,6 +94,17 @@ void state_send(const Room& room, Viewer& viewer) {
     viewer.inputs.newest_tick = room.tick;  // the client starts again from here
 }
 
+/// Looked at a tick after the inputs came again, so that a burst of them held up on the way counts
+/// by its newest. Whatever state the client was sent in its pause was old before it was read.
+void wake_check(const Room& room, Viewer& viewer) {
+    if (!viewer.has_state) return;
+    ++viewer.quiet_ticks;
+    if (!std::exchange(viewer.woken, false)) return;
+    if (input_buffer_lead(viewer.inputs, room.tick) >= -max_ticks_late) return;
+    viewer.state_wanted = true;
+    viewer.next_state_tick = room.tick;
+}
+
 }  // namespace
 
 Viewer* room_viewer(Room& room, int member) {
@@ -114,6 +125,7 @@ void room_receive(const Room& room, Viewer& viewer, const InputsPacket& packet) 
     if (!viewer.has_state) return;
     const bool here = packet.room == room.id;
     if (here) input_buffer_add(viewer.inputs, packet, room.tick);
+    if (std::exchange(viewer.quiet_ticks, 0) >= max_quiet_ticks) viewer.woken = true;
 
     // Shortly after a state, packets that were sent before it say nothing about the client.
     if (room.tick < viewer.next_state_tick) return;
@@ -137,6 +149,7 @@ void room_tick(Room& room) {
 
     // Only now, so that the state a newcomer loads already holds its fighter.
     for (Viewer& viewer : room.viewers) {
+        wake_check(room, viewer);
         if (viewer.state_wanted && room.tick >= viewer.next_state_tick) state_send(room, viewer);
     }
 }

@@ -15,6 +15,12 @@ constexpr int hash_interval = 15;  // ticks
 /// A client this far behind is given a fresh state: it would take many seconds to catch up.
 constexpr int max_ticks_behind = ticks_per_second;
 
+/// A client whose inputs stop for this long has stopped, or its network has. When they come again,
+/// and even the newest of them is more than `max_ticks_late` late for the room, it is sent a fresh
+/// state at once: it could gain no more than four ticks in thirty.
+constexpr int max_quiet_ticks = ticks_per_second / 4;
+constexpr int max_ticks_late = ticks_per_second / 10;
+
 /// Once a room has had this many events it numbers them from 0 again, and each new one replaces one
 /// long past in the clients. Otherwise a busy sandbox would outgrow the 16 bits that count them,
 /// and every entry would take longer than the last. From then on a client cannot tell that an event
@@ -38,6 +44,8 @@ struct Viewer {
     bool state_wanted = true;  ///< it gets one after the first tick from `next_state_tick` on
     int next_state_tick = 0;
     bool events_wanted = true;  ///< it may lack some, so all of them follow the next state
+    int quiet_ticks = 0;        ///< since its last inputs, once it has a state
+    bool woken = false;         ///< its inputs have come again after a pause
 };
 
 struct Room {

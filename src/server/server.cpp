@@ -1,6 +1,7 @@
 #include "server/server.hpp"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "base/text.hpp"
@@ -21,6 +22,8 @@ constexpr int cost_of_relay = 15;   // goes to a whole lobby
 constexpr int cost_of_entry = 100;  // takes a state, an event, a list or a guess at a password
 
 constexpr std::size_t max_peer_ping_length = 32;
+
+constexpr int failed_joins_expire_interval = ticks_per_second;
 
 // Dropping clients.
 
@@ -64,6 +67,7 @@ int packet_cost(const ClientPacket& packet) {
 
 void client_age(Client& client) {
     if (client.closed) return;
+    if (client.link == LinkUse::carrying) ++client.link_ticks;
     client.debt = std::max(0, client.debt - debt_forgiven_per_tick);
     if (++client.silent_ticks > max_silent_ticks || client.connection->backlog() > max_backlog) {
         drop(client, "Disconnected for not responding");
@@ -82,6 +86,7 @@ void client_leave(Server& server, Client& client, bool kicked = false) {
     Lobby& lobby = *std::exchange(client.lobby, nullptr);
     lobby_remove_member(lobby, *std::exchange(client.member, nullptr), kicked);
     client.connection->peer_close();
+    client.link = LinkUse::waiting;
     if (lobby.members.empty()) server.lobbies.erase(server.lobbies.find(lobby.code));
 }
 
@@ -100,6 +105,38 @@ Lobby* lobby_with_code(Server& server, std::string_view code) {
         if (text_lowercase(key) == wanted) return &lobby;
     }
     return nullptr;
+}
+
+/// Takes as long whatever the password given, so that its time tells nothing of the right one.
+bool password_matches(std::string_view given, std::string_view wanted) {
+    std::array<unsigned char, max_lobby_password_length> given_bytes{};
+    std::array<unsigned char, max_lobby_password_length> wanted_bytes{};
+    std::copy_n(given.begin(), std::min(given.size(), given_bytes.size()), given_bytes.begin());
+    std::copy_n(wanted.begin(), std::min(wanted.size(), wanted_bytes.size()), wanted_bytes.begin());
+    unsigned difference = given.size() != wanted.size() ? 1U : 0U;
+    for (std::size_t i = 0; i < given_bytes.size(); ++i)
+        difference |= given_bytes[i] ^ wanted_bytes[i];
+    return difference == 0;
+}
+
+/// False, with the reason told to the client, once its address has no wrong answer left.
+bool failed_joins_check(Server& server, const Client& client) {
+    const int wait = failed_joins_wait_seconds(server.failed_joins, client.address, server.tick);
+    if (wait > 0) {
+        refuse(client, text_format("Too many wrong codes or passwords from your address. Try "
+                                   "again in %d seconds",
+                                   wait));
+    }
+    return wait == 0;
+}
+
+/// The join's answer when the lobby is not to be entered, else empty.
+std::string_view join_fault(const Lobby* lobby, const JoinRequest& request) {
+    if (!lobby) return "There's no lobby with that code";
+    if (!lobby->password.empty() && !password_matches(request.password, lobby->password)) {
+        return password_needed_message;
+    }
+    return {};
 }
 
 bool version_check(const Client& client, int version) {
@@ -137,12 +174,12 @@ void handle(Server& server, Client& client, const CreateRequest& request) {
 }
 
 void handle(Server& server, Client& client, const JoinRequest& request) {
-    if (!entry_check(client, request.version)) return;
+    if (!entry_check(client, request.version) || !failed_joins_check(server, client)) return;
     Lobby* lobby = lobby_with_code(server, request.code);
-    if (!lobby) {
-        refuse(client, "There's no lobby with that code");
-    } else if (!lobby->password.empty() && request.password != lobby->password) {
-        refuse(client, password_needed_message);
+    const std::string_view fault = join_fault(lobby, request);
+    if (!fault.empty()) {
+        failed_join_count(server.failed_joins, client.address, server.tick);
+        refuse(client, fault);
     } else if (lobby->members.size() >= max_lobby_members) {
         refuse(client, "That lobby is full");
     } else {
@@ -183,8 +220,10 @@ void handle(Server&, Client& client, const SignalMessage& signal) {
 
 }  // namespace
 
-Client& server_connect(Server& server, std::unique_ptr<Connection> connection) {
-    Client& client = server.clients.emplace_back(Client{.connection = std::move(connection)});
+Client& server_connect(Server& server, std::unique_ptr<Connection> connection,
+                       std::string address) {
+    Client& client = server.clients.emplace_back(
+        Client{.connection = std::move(connection), .address = std::move(address)});
     if (server.clients.size() > max_clients) drop(client, "The server is full");
     return client;
 }
@@ -196,10 +235,29 @@ void server_receive_request(Server& server, Client& client, std::string_view tex
     std::visit([&](const auto& fields) { handle(server, client, fields); }, *request);
 }
 
-void server_receive_packet(Client& client, ByteView bytes) {
+namespace {
+
+/// A client sends on the WebSocket only while its channels are not both open. Once they have been,
+/// that is a sign that they have closed, which nothing else tells the server until its own side of
+/// the link gives up, many seconds later. Meanwhile all that it sent on the link would be lost.
+void link_follow(Client& client, PacketRoute route) {
+    if (route == PacketRoute::channel && client.link == LinkUse::waiting) {
+        client.link = LinkUse::carrying;
+        client.link_ticks = 0;
+    } else if (route == PacketRoute::socket && client.link == LinkUse::carrying &&
+               client.link_ticks >= link_settle_ticks) {
+        client.connection->peer_give_up();
+        server_link_lost(client);
+    }
+}
+
+}  // namespace
+
+void server_receive_packet(Client& client, ByteView bytes, PacketRoute route) {
     if (!charge_for_bytes(client, bytes.size()) || !client.lobby) return;
     const std::optional<ClientPacket> packet = client_packet_read(bytes);
     if (!packet || !charge(client, packet_cost(*packet))) return;
+    link_follow(client, route);
     lobby_receive(*client.lobby, *client.member, *packet);
 }
 
@@ -211,7 +269,9 @@ void server_receive_peer_text(Client& client, std::string_view text) {
 }
 
 void server_link_lost(Client& client) {
-    if (client.lobby) lobby_refresh_member(*client.lobby, *client.member);
+    if (!client.lobby || client.link == LinkUse::given_up) return;
+    client.link = LinkUse::given_up;
+    lobby_refresh_member(*client.lobby, *client.member);
 }
 
 void server_tick(Server& server) {
@@ -221,4 +281,7 @@ void server_tick(Server& server) {
     }
     server.clients.remove_if([](const Client& client) { return client.closed; });
     for (auto& [code, lobby] : server.lobbies) lobby_tick(lobby, server.random);
+    if (++server.tick % failed_joins_expire_interval == 0) {
+        failed_joins_expire(server.failed_joins, server.tick);
+    }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/failed_joins.hpp"
 #include "server/lobby.hpp"
 
 /// Each takes a few file descriptors, of which a process commonly gets 1024.
@@ -20,13 +21,27 @@ constexpr std::size_t max_backlog = std::size_t{4} << 20;
 /// A client that says nothing for this long is dropped. An idle one pings every 20 s.
 constexpr int max_silent_ticks = 60 * ticks_per_second;
 
+/// A client's packets start on the WebSocket, take the peer link once both its channels are open,
+/// and return to the WebSocket for good when they close.
+enum class LinkUse { waiting, carrying, given_up };
+
+/// By how long the client's last packets over the WebSocket may follow its first over the link.
+/// Later ones mean that its channels have closed.
+constexpr int link_settle_ticks = ticks_per_second / 2;
+
+/// Which road a game packet came by.
+enum class PacketRoute { socket, channel };
+
 struct Client {
     std::unique_ptr<Connection> connection;
+    std::string address;  ///< the far end's, numeric
     Lobby* lobby = nullptr;
     Member* member = nullptr;  ///< in `lobby`
     int debt = 0;              ///< what its messages have cost, less what time has forgiven
     int silent_ticks = 0;
-    bool closed = false;  ///< nothing more is read, and the next tick removes it
+    LinkUse link = LinkUse::waiting;  ///< in the current lobby
+    int link_ticks = 0;               ///< since it began to carry
+    bool closed = false;              ///< nothing more is read, and the next tick removes it
 };
 
 struct Server {
@@ -34,22 +49,26 @@ struct Server {
     std::list<Client> clients;
     std::map<std::string, Lobby> lobbies;  ///< by code
     LobbyParser parser;
+    std::int64_t tick = 0;  ///< how many have run
+    FailedJoins failed_joins;
 };
 
 /// The client lives until the first tick after it is closed, whether by the caller or by the
 /// server, and its connection with it.
-Client& server_connect(Server& server, std::unique_ptr<Connection> connection);
+/// Clients at one `address` share one budget of wrong lobby codes and passwords.
+Client& server_connect(Server& server, std::unique_ptr<Connection> connection, std::string address);
 
 /// A text from the WebSocket.
 void server_receive_request(Server& server, Client& client, std::string_view text);
 
 /// A binary message from the WebSocket or from either channel.
-void server_receive_packet(Client& client, ByteView bytes);
+void server_receive_packet(Client& client, ByteView bytes, PacketRoute route);
 
 /// A text from either channel.
 void server_receive_peer_text(Client& client, std::string_view text);
 
-/// The peer link broke, and packets that were on it may be lost.
+/// The peer link broke, and packets that were on it may be lost. The server's side of the link
+/// says so when it breaks first; a packet over the WebSocket does when the client's side did.
 void server_link_lost(Client& client);
 
 void server_tick(Server& server);

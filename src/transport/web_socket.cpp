@@ -32,13 +32,33 @@ void trust_replace(GSocketClient* dialler, Ref<GTlsDatabase> trust) {
     g_object_set_data_full(G_OBJECT(dialler), "trust", trust.release(), g_object_unref);
 }
 
-bool far_end_is_loopback(GSocket* socket) {
+/// A listener on "::" sees its IPv4 clients in this form.
+constexpr std::string_view mapped_ipv4_prefix = "::ffff:";
+
+/// Empty when the socket has no far end.
+std::string far_end_address(GSocket* socket) {
     const Ref<GSocketAddress> far_end(g_socket_get_remote_address(socket, nullptr));
-    if (!far_end) return false;
+    if (!far_end) return {};
     GInetAddress* address = g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(far_end.get()));
-    // A listener on "::" sees its IPv4 clients in this form.
     const OwnedText text(g_inet_address_to_string(address));
-    return g_inet_address_get_is_loopback(address) || g_str_has_prefix(text.get(), "::ffff:127.");
+    std::string_view numeric = text.get();
+    if (numeric.starts_with(mapped_ipv4_prefix) && numeric.find('.') != std::string_view::npos) {
+        numeric.remove_prefix(mapped_ipv4_prefix.size());
+    }
+    return std::string(numeric);
+}
+
+bool address_is_loopback(const std::string& text) {
+    const Ref<GInetAddress> address(g_inet_address_new_from_string(text.c_str()));
+    return address && g_inet_address_get_is_loopback(address.get());
+}
+
+/// Makes the dialler leave from that address, on a port of the system's choice.
+bool local_address_set(GSocketClient* dialler, const std::string& text) {
+    const Ref<GSocketAddress> address(g_inet_socket_address_new_from_string(text.c_str(), 0));
+    if (!address) return false;
+    g_socket_client_set_local_address(dialler, address.get());
+    return true;
 }
 
 bool message_send(const Handle<WebSocket::State>& state, SoupWebsocketDataType type,
@@ -52,7 +72,8 @@ bool message_send(const Handle<WebSocket::State>& state, SoupWebsocketDataType t
 
 }  // namespace
 
-void WebSocket::State::connect(const std::string& url, const std::string& trust_file) {
+void WebSocket::State::connect(const std::string& url, const std::string& trust_file,
+                               const std::string& local_address) {
     const OwnedUri uri = url_parse(url);
     if (!uri) return fail("The address is not a ws:// or wss:// URL");
 
@@ -60,6 +81,9 @@ void WebSocket::State::connect(const std::string& url, const std::string& trust_
     loop_hold_for(loop, dialler.get());
     g_socket_client_set_enable_proxy(dialler.get(), false);
     g_socket_client_set_tls(dialler.get(), url_is_secure(uri.get()));
+    if (!local_address.empty() && !local_address_set(dialler.get(), local_address)) {
+        return fail("The local address is not a numeric address");
+    }
     if (!trust_file.empty()) {
         Failure failure;
         const OwnedText path(g_canonicalize_filename(trust_file.c_str(), nullptr));
@@ -131,7 +155,8 @@ void WebSocket::State::accept(std::shared_ptr<GuardedStream> stream, std::size_t
 
 void WebSocket::State::framing_start(SoupWebsocketConnectionType side, std::size_t max_message) {
     g_socket_set_option(guard_->socket(), IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
-    loopback = far_end_is_loopback(guard_->socket());
+    far_address = far_end_address(guard_->socket());
+    loopback = address_is_loopback(far_address);
 
     // libsoup wants a URL, and only stores it.
     const OwnedUri unused = url_parse("ws://localhost/");
@@ -230,13 +255,12 @@ void WebSocket::State::finish() {
 WebSocket::WebSocket(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 WebSocket::WebSocket(EventLoop& loop, std::string_view url, WebSocketCallbacks callbacks,
-                     const std::string& trust_file)
+                     const std::string& trust_file, const std::string& local_address)
     : state_(std::make_shared<State>(loop)) {
     state_->callbacks = std::move(callbacks);
     // The first connection loads the TLS library, which is too slow for the caller to wait for.
-    state_->later([state = state_.share().get(), url = std::string(url), trust_file] {
-        state->connect(url, trust_file);
-    });
+    state_->later([state = state_.share().get(), url = std::string(url), trust_file,
+                   local_address] { state->connect(url, trust_file, local_address); });
 }
 
 void WebSocket::callbacks_set(WebSocketCallbacks callbacks) {
@@ -249,6 +273,10 @@ bool WebSocket::is_open() const {
 
 bool WebSocket::is_loopback() const {
     return state_ && state_->loopback;
+}
+
+std::string WebSocket::remote_address() const {
+    return state_ && state_->open ? state_->far_address : std::string();
 }
 
 bool WebSocket::send_text(std::string_view text) {

@@ -36,9 +36,10 @@ public:
 
     /// Starts to open a "ws" or "wss" URL. Every failure, a malformed URL too, comes as `on_error`.
     /// "wss" checks the host name, and the certificate against the system's trust or, if one is
-    /// named, against the PEM file `trust_file` alone.
+    /// named, against the PEM file `trust_file` alone. A numeric `local_address` is the one that
+    /// the connection leaves from; otherwise the system chooses.
     WebSocket(EventLoop& loop, std::string_view url, WebSocketCallbacks callbacks,
-              const std::string& trust_file = {});
+              const std::string& trust_file = {}, const std::string& local_address = {});
 
     /// For an accepted socket. Call it once, inside `on_accept`, or early messages are lost.
     void callbacks_set(WebSocketCallbacks callbacks);
@@ -48,6 +49,9 @@ public:
     bool is_open() const;
     /// Whether the far end is at a loopback address. False until the socket has opened.
     bool is_loopback() const;
+    /// The far end's numeric address, an IPv4 one in its own form even where the listener sees it
+    /// mapped into IPv6. Empty until the socket has opened.
+    std::string remote_address() const;
 
     /// False if the socket is not open or the message is too large. Text that is not UTF-8 has its
     /// bad bytes replaced, as the protocol allows no other.

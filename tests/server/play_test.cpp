@@ -54,23 +54,25 @@ public:
     void socket_send_text(std::string_view view) override {
         up_.emplace_back(now_ + delay_, [this, text = std::string(view)] { raw_.say(text); });
     }
-    void socket_send_binary(ByteView view) override {
-        up_.emplace_back(now_ + delay_, [this, bytes = Bytes(view.begin(), view.end())] {
-            raw_.send_bytes(bytes);
-        });
-    }
+    void socket_send_binary(ByteView view) override { carry_up(view, PacketRoute::socket); }
 
     void peer_open() override {}
     void peer_close() override {}
     bool peer_is_open() const override { return channels_; }
     void peer_signal(const SignalMessage&) override {}
     void peer_send(ByteView bytes, ChannelKind kind) override {
-        if (kind != ChannelKind::peer_text) socket_send_binary(bytes);
+        if (kind != ChannelKind::peer_text) carry_up(bytes, PacketRoute::channel);
     }
 
     double bytes_per_tick = 1e9;  ///< towards the client
 
 private:
+    void carry_up(ByteView view, PacketRoute route) {
+        up_.emplace_back(now_ + delay_, [this, route, bytes = Bytes(view.begin(), view.end())] {
+            raw_.send_bytes(bytes, route);
+        });
+    }
+
     RawClient raw_;
     double line_free_at_ = 0.0;
     const int& now_;

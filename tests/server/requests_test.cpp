@@ -216,4 +216,120 @@ TEST_F(Requests, AClientThatFloodsOrDoesNotReadOrFallsSilentIsDropped) {
     EXPECT_TRUE(bo.mail->closed);
 }
 
+TEST_F(Requests, WrongCodesAndPasswordsRunOutForTheAddressAloneUntilAMinuteHasPassed) {
+    const std::string guesser = "127.0.0.2";
+    const JoinRequest wrong_code{.code = code == "BBBB" ? "CCCC" : "BBBB"};
+    const JoinRequest wrong_password{.code = code, .password = "sesame "};
+    const JoinRequest right{.code = code, .password = "sesame", .name = "Cy"};
+    const std::size_t al_mail = al.mail->texts.size();
+
+    // New connections start with the address's budget, not a fresh one.
+    std::vector<std::unique_ptr<RawClient>> tries;
+    for (int i = 0; i < max_failed_joins; ++i) {
+        const RawClient& each = *tries.emplace_back(std::make_unique<RawClient>(server, guesser));
+        each.request(i % 2 == 0 ? wrong_code : wrong_password);
+        ASSERT_NE(each.replies<ErrorReply>().at(0).message.find("lobby"), std::string::npos);
+    }
+    server.run(ticks_per_second);
+    const RawClient late(server, guesser);
+    late.request(wrong_code);
+    late.request(right);
+    const std::vector<ErrorReply> refusals = late.replies<ErrorReply>();
+    ASSERT_EQ(refusals.size(), 2U);
+    EXPECT_EQ(refusals[0].message,
+              "Too many wrong codes or passwords from your address. Try again in 59 seconds");
+    EXPECT_EQ(refusals[1].message, refusals[0].message);
+
+    const RawClient friend_elsewhere(server, "127.0.0.3");
+    friend_elsewhere.request(right);
+    EXPECT_EQ(friend_elsewhere.replies<WelcomeReply>().size(), 1U);
+    EXPECT_EQ(al.mail->texts.size(), al_mail + 1);  // the friend's arrival alone
+    EXPECT_EQ(server.lobbies.size(), 1U);
+
+    server.run(failed_join_window_ticks - ticks_per_second);
+    late.request(right);
+    EXPECT_EQ(late.replies<WelcomeReply>().size(), 1U);
+}
+
+TEST(Passwords, OnlyTheSameBytesOfTheSameLengthMatch) {
+    SeededServer server;
+    const RawClient host(server);
+    const std::string password(max_lobby_password_length, 'k');
+    host.request(CreateRequest{.password = password});
+    const std::string code = host.replies<WelcomeReply>().at(0).code;
+    const std::pair<std::string, bool> cases[] = {
+        {password, true},
+        {password.substr(1), false},
+        {password + "k", false},
+        {password + std::string(1, '\0'), false},
+        {"", false},
+        {std::string(max_lobby_password_length - 1, 'k') + "K", false},
+    };
+    for (const auto& [given, matches] : cases) {
+        const RawClient guest(server, "127.0.0.4");
+        guest.request(JoinRequest{.code = code, .password = given});
+        EXPECT_EQ(guest.replies<WelcomeReply>().size(), matches ? 1U : 0U) << given;
+    }
+}
+
+TEST_F(Requests, GamePacketsOverTheSocketAfterTheLinkMeanThatItClosed) {
+    /// Whether Bo is sent a fresh state and the rooms table in the tick after that packet.
+    const auto refreshed_by = [&](const ClientPacket& packet, PacketRoute route) {
+        const std::size_t states = bo.packets<StatePacket>().size();
+        const std::size_t tables = bo.packets<RoomsPacket>().size();
+        bo.send(packet, route);
+        server.run(1);
+        return bo.packets<StatePacket>().size() > states &&
+               bo.packets<RoomsPacket>().size() > tables;
+    };
+    const auto inputs = [&] {
+        return InputsPacket{.ack = sandbox().tick - 1, .first = sandbox().tick, .frames = {{}}};
+    };
+    server.run(ticks_per_second);
+
+    // While the link opens, and for a moment after its first packet, the socket carries some too.
+    bo.send(inputs());
+    bo.send(inputs(), PacketRoute::channel);
+    server.run(link_settle_ticks - 1);
+    EXPECT_FALSE(refreshed_by(inputs(), PacketRoute::socket));
+    EXPECT_EQ(bo.mail->links_given_up, 0);
+
+    // Even a state sent a moment ago may have been lost on the link.
+    bo.send(ResyncRequestPacket{}, PacketRoute::channel);
+    server.run(1);
+    EXPECT_TRUE(refreshed_by(inputs(), PacketRoute::socket));
+    EXPECT_EQ(bo.mail->links_given_up, 1);
+    EXPECT_FALSE(refreshed_by(inputs(), PacketRoute::socket));
+    EXPECT_EQ(bo.mail->links_given_up, 1);
+
+    // A new stay in a lobby has a new link.
+    bo.request(LeaveRequest{});
+    enter(bo, "Bo");
+    bo.send(inputs(), PacketRoute::channel);
+    server.run(link_settle_ticks);
+    bo.send(inputs());
+    EXPECT_EQ(bo.mail->links_given_up, 2);
+}
+
+TEST_F(Requests, InputsThatComeAgainLateAfterAPauseGetAFreshStateAtOnce) {
+    /// The states that Al gets for inputs `late` ticks late after `quiet` ticks without any, when
+    /// it had been sent one just before the pause, as a client may be while it is stopped.
+    const auto states_after = [&](int quiet, int late) {
+        server.run(ticks_per_second);
+        al.send(ResyncRequestPacket{});
+        server.run(1);
+        const std::size_t before = al.packets<StatePacket>().size();
+        al_sends({});
+        server.run(quiet);
+        const int tick = sandbox().tick;
+        al.send(InputsPacket{.ack = tick - 1, .first = tick - late, .frames = {{}}});
+        server.run(1);
+        return al.packets<StatePacket>().size() - before;
+    };
+    EXPECT_EQ(states_after(max_quiet_ticks, max_ticks_late + 1), 1U);  // it was stopped
+    EXPECT_EQ(states_after(max_quiet_ticks, -2), 0U);  // only its network was, and it ran on
+    EXPECT_EQ(states_after(max_quiet_ticks - 1, max_ticks_late + 1), 0U);  // a hiccup
+    EXPECT_EQ(states_after(max_quiet_ticks, max_ticks_late - 1), 0U);
+}
+
 }  // namespace

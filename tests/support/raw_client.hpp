@@ -23,6 +23,8 @@ struct Mailbox {
     std::vector<Bytes> packets;
     std::vector<std::string> peer_texts;
     std::size_t backlog = 0;
+    int links_closed = 0;
+    int links_given_up = 0;
     bool closed = false;
 };
 
@@ -38,24 +40,29 @@ public:
     std::size_t backlog() const override { return mail_->backlog; }
     void peer_signal(const SignalMessage&) override {}
     void peer_text_send(std::string_view text) override { mail_->peer_texts.emplace_back(text); }
-    void peer_close() override {}
+    void peer_close() override { ++mail_->links_closed; }
+    void peer_give_up() override { ++mail_->links_given_up; }
 
 private:
     std::shared_ptr<Mailbox> mail_;
 };
 
 struct RawClient {
-    explicit RawClient(Server& to)
-        : server(&to), client(&server_connect(to, std::make_unique<MailboxConnection>(mail))) {}
+    explicit RawClient(Server& to, std::string address = "127.0.0.1")
+        : server(&to),
+          client(
+              &server_connect(to, std::make_unique<MailboxConnection>(mail), std::move(address))) {}
 
     void say(std::string_view text) const {
         if (!mail->closed) server_receive_request(*server, *client, text);
     }
-    void send_bytes(ByteView bytes) const {
-        if (!mail->closed) server_receive_packet(*client, bytes);
+    void send_bytes(ByteView bytes, PacketRoute route = PacketRoute::socket) const {
+        if (!mail->closed) server_receive_packet(*client, bytes, route);
     }
     void request(const LobbyRequest& request) const { say(lobby_request_write(request)); }
-    void send(const ClientPacket& packet) const { send_bytes(client_packet_write(packet)); }
+    void send(const ClientPacket& packet, PacketRoute route = PacketRoute::socket) const {
+        send_bytes(client_packet_write(packet), route);
+    }
     void hang_up() const {
         if (!mail->closed) client->closed = true;
     }

@@ -18,7 +18,8 @@ struct WebSocket::State : LoopObject {
     using LoopObject::LoopObject;
 
     /// The client's side: starts the opening handshake.
-    void connect(const std::string& url, const std::string& trust_file);
+    void connect(const std::string& url, const std::string& trust_file,
+                 const std::string& local_address);
     /// The server's side: takes over a stream whose handshake is done.
     void accept(std::shared_ptr<GuardedStream> stream, std::size_t max_message);
 
@@ -28,6 +29,7 @@ struct WebSocket::State : LoopObject {
     WebSocketCallbacks callbacks;
     std::atomic<bool> open = false;
     std::atomic<bool> loopback = false;
+    std::string far_address;  ///< written once, before `open` turns true
 
 private:
     void request_send(GSocketClient* dialler, GAsyncResult* result);
