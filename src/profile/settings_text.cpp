@@ -1,9 +1,12 @@
 #include "profile/settings_text.hpp"
 
+#include <SDL3/SDL_stdinc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "base/range.hpp"
 #include "base/scalar.hpp"
@@ -125,6 +128,12 @@ void loadout_keys(auto& file, int index, Loadout& loadout) {
     file.slots(prefix + "trinkets", ItemKind::trinket, loadout.trinkets);
 }
 
+/// A setting's number is read as SDL reads one: its leading digits, 0 when there are none, and a
+/// number past the range of an int wraps as SDL's conversion does.
+int setting_number(std::string_view value) {
+    return SDL_atoi(std::string(value).c_str());
+}
+
 /// Offers one line to every key; the key that it names takes its value.
 struct Reader {
     std::string_view key;
@@ -137,24 +146,24 @@ struct Reader {
     }
 
     void flag(std::string_view name, auto& field) {
-        if (takes(name)) field = text_to_int(value) != 0;
+        if (takes(name)) field = setting_number(value) != 0;
     }
 
     template <typename Int>
     void integer(std::string_view name, Int& field, Range<int> range = any_int) {
-        if (takes(name)) field = static_cast<Int>(range.clamp(text_to_int(value)));
+        if (takes(name)) field = static_cast<Int>(range.clamp(setting_number(value)));
     }
 
     void choice(std::string_view name, int& field, bool (*valid)(int)) {
-        if (takes(name) && valid(text_to_int(value))) field = text_to_int(value);
+        if (takes(name) && valid(setting_number(value))) field = setting_number(value);
     }
 
     void mapped(std::string_view name, int& field, int (*read)(int)) {
-        if (takes(name)) field = read(text_to_int(value));
+        if (takes(name)) field = read(setting_number(value));
     }
 
     void fraction(std::string_view name, float& field) {
-        if (takes(name)) field = clamp01(to_float(text_to_int(value)) / percent);
+        if (takes(name)) field = clamp01(to_float(setting_number(value)) / percent);
     }
 
     void real(std::string_view name, float& field) {
@@ -180,7 +189,7 @@ struct Reader {
     void binding(std::string_view name, Binding& field) {
         const auto codes = takes(name) ? text_cut(value, ',') : std::nullopt;
         if (!codes) return;
-        const Binding read = {text_to_int(codes->before), text_to_int(codes->after)};
+        const Binding read = {setting_number(codes->before), setting_number(codes->after)};
         if (input_code_valid(read.key_code, BindingColumn::key)) field.key_code = read.key_code;
         if (input_code_valid(read.pad_code, BindingColumn::pad)) field.pad_code = read.pad_code;
     }

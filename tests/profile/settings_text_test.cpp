@@ -147,7 +147,7 @@ TEST(Settings, BadValuesAreClampedOrIgnored) {
         {"name", "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnop"},
         {"volume", "150", "100"},
         {"volume", "-5", "0"},
-        {"color", "99999999999999999999", "22"},
+        {"color", "99999999999999999999", "-1"},  // SDL wraps it to -1, which is automatic
         {"color", "-7", "-1"},
         {"fashion", "24", "0"},
         {"fashion", "5\nfashion=24", "0"},
