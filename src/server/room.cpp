@@ -94,13 +94,19 @@ void state_send(const Room& room, Viewer& viewer) {
     viewer.inputs.newest_tick = room.tick;  // the client starts again from here
 }
 
+int newest_tick(const InputsPacket& packet) {
+    return packet.first + static_cast<int>(packet.frames.size()) - 1;
+}
+
 /// Looked at a tick after the inputs came again, so that a burst of them held up on the way counts
 /// by its newest. Whatever state the client was sent in its pause was old before it was read.
 void wake_check(const Room& room, Viewer& viewer) {
     if (!viewer.has_state) return;
     ++viewer.quiet_ticks;
     if (!std::exchange(viewer.woken, false)) return;
-    if (input_buffer_lead(viewer.inputs, room.tick) >= -max_ticks_late) return;
+    // Inputs that were as late before the pause say that the line is slow, not that it stopped.
+    const int lead = input_buffer_lead(viewer.inputs, room.tick);
+    if (lead >= -max_ticks_late || lead >= viewer.lead_before_pause - max_ticks_late) return;
     viewer.state_wanted = true;
     viewer.next_state_tick = room.tick;
 }
@@ -125,7 +131,12 @@ void room_receive(const Room& room, Viewer& viewer, const InputsPacket& packet) 
     if (!viewer.has_state) return;
     const bool here = packet.room == room.id;
     if (here) input_buffer_add(viewer.inputs, packet, room.tick);
-    if (std::exchange(viewer.quiet_ticks, 0) >= max_quiet_ticks) viewer.woken = true;
+    if (std::exchange(viewer.quiet_ticks, 0) >= max_quiet_ticks) {
+        viewer.woken = true;
+        viewer.lead_before_pause = viewer.last_lead;
+    }
+    // By this packet alone, as the newest frame that has come may be one of a state's tick.
+    if (here) viewer.last_lead = newest_tick(packet) - room.tick;
 
     // Shortly after a state, packets that were sent before it say nothing about the client.
     if (room.tick < viewer.next_state_tick) return;

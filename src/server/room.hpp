@@ -17,7 +17,8 @@ constexpr int max_ticks_behind = ticks_per_second;
 
 /// A client whose inputs stop for this long has stopped, or its network has. When they come again,
 /// and even the newest of them is more than `max_ticks_late` late for the room, it is sent a fresh
-/// state at once: it could gain no more than four ticks in thirty.
+/// state at once: it could gain no more than four ticks in thirty. Only if they are also that much
+/// later than before the pause: a line that is always slow says nothing of a stop.
 constexpr int max_quiet_ticks = ticks_per_second / 4;
 constexpr int max_ticks_late = ticks_per_second / 10;
 
@@ -46,6 +47,8 @@ struct Viewer {
     bool events_wanted = true;  ///< it may lack some, so all of them follow the next state
     int quiet_ticks = 0;        ///< since its last inputs, once it has a state
     bool woken = false;         ///< its inputs have come again after a pause
+    int last_lead = 0;          ///< of the newest frame of its last inputs for this room
+    int lead_before_pause = 0;  ///< `last_lead` when its inputs stopped
 };
 
 struct Room {

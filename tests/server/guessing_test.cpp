@@ -130,9 +130,13 @@ TEST(ServerGuessing, OneAddressGetsAHundredWrongAnswersAMinuteAndAFriendElsewher
     std::this_thread::sleep_for(1s);
 
     WebSocket friend_socket;
-    const auto [joined, join_time] = first_reply(
+    // Named apart, not bound as a pair: a lambda below reads the time, and a structured binding
+    // cannot be captured in every compiler that builds this.
+    const std::pair<std::string, Clock::duration> friend_reply = first_reply(
         thread.loop(), server.url(), "127.0.0.3",
         JoinRequest{.code = code, .password = "swordfish", .name = "Friend"}, friend_socket);
+    const std::string& joined = friend_reply.first;
+    const Clock::duration join_time = friend_reply.second;
     const std::optional<LobbyReply> friend_welcome = parser.reply_read(joined);
     EXPECT_TRUE(friend_welcome && std::holds_alternative<WelcomeReply>(*friend_welcome)) << joined;
     EXPECT_LT(join_time, 500ms);

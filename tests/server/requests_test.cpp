@@ -332,4 +332,30 @@ TEST_F(Requests, InputsThatComeAgainLateAfterAPauseGetAFreshStateAtOnce) {
     EXPECT_EQ(states_after(max_quiet_ticks, max_ticks_late - 1), 0U);
 }
 
+TEST_F(Requests, ALateClientOnALossyLineIsNotSentAStateForEveryGap) {
+    // Its inputs are always half a second late, and only every 16th reaches the server: each comes
+    // again after a pause, and late, though the client never stopped.
+    constexpr int late = ticks_per_second / 2;
+    constexpr int arrival_interval = max_quiet_ticks + 1;
+    const auto arrive = [&] {
+        const int tick = sandbox().tick;
+        al.send(InputsPacket{.ack = tick - late - 1, .first = tick - late, .frames = {{}}});
+        server.run(arrival_interval);
+    };
+    server.run(ticks_per_second);
+    arrive();
+    const std::size_t before = al.packets<StatePacket>().size();
+    for (int tick = 0; tick < 5 * ticks_per_second; tick += arrival_interval) arrive();
+    EXPECT_EQ(al.packets<StatePacket>().size(), before);
+
+    // Once it does stop, for half a second, its inputs come again that much later still.
+    constexpr int stop = ticks_per_second / 2;
+    server.run(stop);
+    const int tick = sandbox().tick;
+    al.send(
+        InputsPacket{.ack = tick - stop - late - 1, .first = tick - stop - late, .frames = {{}}});
+    server.run(1);
+    EXPECT_EQ(al.packets<StatePacket>().size(), before + 1);
+}
+
 }  // namespace
