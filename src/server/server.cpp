@@ -124,8 +124,8 @@ bool failed_joins_check(Server& server, const Client& client) {
     const int wait = failed_joins_wait_seconds(server.failed_joins, client.address, server.tick);
     if (wait > 0) {
         refuse(client, text_format("Too many wrong codes or passwords from your address. Try "
-                                   "again in %d seconds",
-                                   wait));
+                                   "again in %d %s",
+                                   wait, wait == 1 ? "second" : "seconds"));
     }
     return wait == 0;
 }

@@ -142,12 +142,11 @@ TEST(ServerGuessing, OneAddressGetsAHundredWrongAnswersAMinuteAndAFriendElsewher
     EXPECT_LT(join_time, 500ms);
 
     std::this_thread::sleep_for(guessing_time - 1s);
-    const auto friend_join_time = join_time;  // Clang 14 cannot capture a structured binding
     thread.loop().call([&] {
         std::printf("In %lld s: %d wrong answers, %d refusals; the friend joined in %.1f ms\n",
                     static_cast<long long>(guessing_time.count()), guesser->wrong_answers,
                     guesser->refusals,
-                    std::chrono::duration<double, std::milli>(friend_join_time).count());
+                    std::chrono::duration<double, std::milli>(join_time).count());
         EXPECT_EQ(guesser->wrong_answers, max_failed_joins);
         EXPECT_GT(guesser->refusals, 0);
         EXPECT_EQ(guesser->other_replies, 0);
