@@ -43,8 +43,8 @@ void picks_follow(const UiContext& context) {
 }
 
 /// On the results screen the menu key leaves, except for those who only watch an online match:
-/// their way out is in the menu.
-void menu_toggle(const UiContext& context) {
+/// their way out is in the menu. False when it forfeited an online match, which ends the update.
+bool menu_toggle(const UiContext& context) {
     Menu& menu = context.menu;
     const bool online = context.online.session.active;
     const bool at_results = context.world.match.phase == MatchPhase::results;
@@ -56,6 +56,7 @@ void menu_toggle(const UiContext& context) {
         menu.leave_request = true;
     } else if (at_results && local_playing(context.online)) {
         forfeit_queue(context.online);
+        return false;
     } else {
         menu_open(context);
         sound_play(context.sounds, SoundId::swap);
@@ -63,6 +64,7 @@ void menu_toggle(const UiContext& context) {
             fighter_charge_reset(local_fighter(context.seats, context.world), context.world);
         }
     }
+    return true;
 }
 
 /// Once its page is out of sight, a capture would rebind the next press unnoticed.
@@ -97,7 +99,7 @@ void menu_update(const UiContext& context) {
     picks_follow(context);
     menu.leave_request = false;
     if (key_pressed(input, SDL_SCANCODE_ESCAPE) || action_pressed(input, Action::menu)) {
-        menu_toggle(context);
+        if (!menu_toggle(context)) return;
     }
     if (!menu.open) menu.forfeit_confirm = menu.quit_confirm = false;
     if (std::ranges::count(menu_tabs(phase), menu.tab) == 0) menu.tab = MenuTab::weapons;
