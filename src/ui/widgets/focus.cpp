@@ -189,3 +189,11 @@ int pad_scroll(const Ui& ui, const Box& box) {
     if (!ui.pad_navigation || !box_contains(box, box_centre(focus.box))) return 0;
     return int{focus.pending_dir == nav_down} - int{focus.pending_dir == nav_up};
 }
+
+WidgetState widget_state(const WidgetContext& context, const FocusEntry& entry) {
+    const bool hovered = hover_test(context, entry.box);
+    const bool focused = focus_register(context.ui, entry);
+    return {.hovered = hovered,
+            .focused = focused,
+            .activated = (hovered && context.input.left_click) || (focused && context.ui.confirm)};
+}

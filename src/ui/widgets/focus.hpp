@@ -13,6 +13,9 @@ void focus_draw(const WidgetContext& context);
 /// True when this widget has the focus and the focus is in use.
 bool focus_register(Ui& ui, const FocusEntry& entry);
 
+/// The first step of every widget: registers it for the focus, and tests it against the input.
+WidgetState widget_state(const WidgetContext& context, const FocusEntry& entry);
+
 /// The same answer, without registering.
 bool focus_test(const Ui& ui, WidgetId id);
 

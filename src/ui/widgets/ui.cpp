@@ -2,8 +2,6 @@
 
 #include <SDL3/SDL_keyboard.h>
 
-#include "ui/widgets/focus.hpp"
-
 namespace {
 
 constexpr float inactive_alpha = 0.4f;
@@ -32,14 +30,6 @@ bool hover_test(const WidgetContext& context, const Box& box) {
 void hover_hint(const WidgetContext& context, std::string_view text, const Box& box) {
     Ui& ui = context.ui;
     if (ui.interactive && !ui.pad_navigation && mouse_over(context, box)) ui.pending_hint = text;
-}
-
-WidgetState widget_state(const WidgetContext& context, const FocusEntry& entry) {
-    const bool hovered = hover_test(context, entry.box);
-    const bool focused = focus_register(context.ui, entry);
-    return {.hovered = hovered,
-            .focused = focused,
-            .activated = (hovered && context.input.left_click) || (focused && context.ui.confirm)};
 }
 
 void select_sound(const WidgetContext& context) {

@@ -117,9 +117,6 @@ struct WidgetState {
     bool highlighted() const { return hovered || focused; }
 };
 
-/// The first step of every widget: registers it for the focus, and tests it against the input.
-WidgetState widget_state(const WidgetContext& context, const FocusEntry& entry);
-
 /// The tick that answers every selection.
 void select_sound(const WidgetContext& context);
 

@@ -8,6 +8,7 @@
 
 #include "base/text.hpp"
 #include "input/queries.hpp"
+#include "ui/widgets/focus.hpp"
 #include "ui/widgets/widgets.hpp"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "ui/widgets/focus.hpp"
+
 namespace {
 
 constexpr float mark_label_offset = 20.0f;  // px from a checkbox's left edge to its label
