@@ -37,8 +37,11 @@ void stain_draw(Renderer& renderer, const CheerMarker& cheer, Color color) {
 
 void cheers_splat(const SceneContext& context, int& cursor) {
     const Match& match = context.view.world.match;
-    // A new match counts from 0 again. Cheers that the ring no longer holds fail the serial test.
+    // A new match counts from 0 again. Cheers that the ring no longer holds fail the serial test,
+    // so the walk starts no further back than the ring reaches: a world loaded far into a match
+    // would otherwise hold up the frame for every cheer it counts.
     cursor = std::min(cursor, match.cheer_count);
+    cursor = std::max(cursor, match.cheer_count - max_cheers);
     for (; cursor < match.cheer_count; ++cursor) {
         const CheerMarker& cheer = match.cheers[cursor % max_cheers];
         // An empty marker names no fighter whose colour could be taken.

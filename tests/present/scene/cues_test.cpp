@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <utility>
 
 #include "present/player_colors.hpp"
@@ -163,6 +164,16 @@ TEST_F(SceneTest, EachFreshCheerSplatsOnce) {
     match.cheer_count = 0;
     EXPECT_EQ(splats_after(0, 0.0f), 0);
     EXPECT_EQ(splats_after(1, 0.0f), 1) << "the first of the next match";
+
+    // A loaded world may count cheers far beyond the cursor, and may hold an empty marker under
+    // the serial that is due.
+    match.cheer_count = (1 << 30) - 2;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(splats_after(1, 0.0f), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    match.cheers[match.cheer_count % max_cheers] = {{}, 0.0f, no_slot, match.cheer_count};
+    ++match.cheer_count;
+    EXPECT_EQ(splats_after(0, 0.0f), 0);
 }
 
 TEST_F(SceneTest, OnlyBoostedProjectilesSpark) {
