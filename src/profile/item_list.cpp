@@ -1,7 +1,10 @@
 #include "profile/item_list.hpp"
 
+#include <SDL3/SDL_stdinc.h>
+
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/text.hpp"
@@ -17,7 +20,9 @@ Entry entry_parse(std::string_view text, ItemKind kind) {
     const auto pair = text_cut(text, ':');
     Entry entry{.id = item_find(kind, pair ? pair->before : text)};
     if (entry.id != no_item && pair) {
-        entry.level = std::clamp(text_to_int(pair->after), 1, item_level_count) - 1;
+        // Read as the settings' other numbers are; clamped before the shift, which cannot overflow.
+        const int level = SDL_atoi(std::string(pair->after).c_str());
+        entry.level = std::clamp(level, 1, item_level_count) - 1;
     }
     return entry;
 }

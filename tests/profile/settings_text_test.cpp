@@ -173,6 +173,7 @@ TEST(Settings, BadValuesAreClampedOrIgnored) {
         {"trinkets_timing", "9", "2"},
         {"sandbox_slot", "8", "1"},
         {"sandbox_weapons", "Spoon:2,Bow:-2147483648,Whip:3", ",Bow:1,,,,,,,"},
+        {"sandbox_weapons", "Bow:99999999999999999999", "Bow:1,,,,,,,,"},  // wraps to -1
         {"stats_damage", "35.9", "35"},
         {"stats_damage", "1e300", "1000000000000000"},
         {"stats_damage", "nan", "0"},
