@@ -1,5 +1,5 @@
 // The records that travel as bytes, pinned in place. A change that trips one of these assertions
-// changes what peers exchange, and needs a new format word and protocol version.
+// changes what peers exchange: the format word and the protocol version name this layout.
 
 #include <cstddef>
 #include <type_traits>
