@@ -20,7 +20,7 @@ public:
         std::string address = socket.remote_address();
         auto owned = std::make_unique<SocketConnection>(loop, std::move(socket));
         SocketConnection& connection = *owned;
-        Client& client = server_connect(server, std::move(owned), std::move(address));
+        Client& client = server_connect(server, std::move(owned), address);
         connection.client_ = &client;
         connection.socket_.callbacks_set({
             .on_text =

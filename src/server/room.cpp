@@ -88,6 +88,10 @@ void state_send(const Room& room, Viewer& viewer) {
             connection.send(event_packet(room, sequence));
         }
     }
+    viewer.unanswered_states =
+        viewer.has_state && !viewer.answered ? viewer.unanswered_states + 1 : 0;
+    viewer.answered = false;
+    viewer.state_tick = room.tick;
     viewer.has_state = true;
     viewer.state_wanted = false;
     viewer.next_state_tick = room.tick + min_ticks_between_states;
@@ -111,6 +115,16 @@ void wake_check(const Room& room, Viewer& viewer) {
     viewer.next_state_tick = room.tick;
 }
 
+/// Whatever lost the state, a client that has not loaded one sends nothing that would ask again.
+void answer_check(const Room& room, Viewer& viewer) {
+    if (!viewer.has_state || viewer.answered) return;
+    const int wait = unanswered_state_ticks
+                     << std::min(viewer.unanswered_states, max_unanswered_doublings);
+    if (room.tick - viewer.state_tick < wait) return;
+    viewer.state_wanted = true;
+    viewer.next_state_tick = room.tick;
+}
+
 }  // namespace
 
 Viewer* room_viewer(Room& room, int member) {
@@ -130,7 +144,10 @@ void room_exit(Room& room, int member) {
 void room_receive(const Room& room, Viewer& viewer, const InputsPacket& packet) {
     if (!viewer.has_state) return;
     const bool here = packet.room == room.id;
-    if (here) input_buffer_add(viewer.inputs, packet, room.tick);
+    if (here) {
+        input_buffer_add(viewer.inputs, packet, room.tick);
+        viewer.answered = true;
+    }
     if (std::exchange(viewer.quiet_ticks, 0) >= max_quiet_ticks) {
         viewer.woken = true;
         viewer.lead_before_pause = viewer.last_lead;
@@ -161,6 +178,7 @@ void room_tick(Room& room) {
     // Only now, so that the state a newcomer loads already holds its fighter.
     for (Viewer& viewer : room.viewers) {
         wake_check(room, viewer);
+        answer_check(room, viewer);
         if (viewer.state_wanted && room.tick >= viewer.next_state_tick) state_send(room, viewer);
     }
 }

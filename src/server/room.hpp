@@ -22,6 +22,13 @@ constexpr int max_ticks_behind = ticks_per_second;
 constexpr int max_quiet_ticks = ticks_per_second / 4;
 constexpr int max_ticks_late = ticks_per_second / 10;
 
+/// A client starts to send inputs as soon as it has loaded a state. One that sends none for this
+/// long after its state went out did not get it, and is sent another. Each further state in a row
+/// that brings no inputs waits twice as long, up to `max_unanswered_doublings` times, so that a
+/// client that has stopped is not sent a state every second.
+constexpr int unanswered_state_ticks = ticks_per_second;
+constexpr int max_unanswered_doublings = 3;
+
 /// Once a room has had this many events it numbers them from 0 again, and each new one replaces one
 /// long past in the clients. Otherwise a busy sandbox would outgrow the 16 bits that count them,
 /// and every entry would take longer than the last. From then on a client cannot tell that an event
@@ -49,6 +56,9 @@ struct Viewer {
     bool woken = false;         ///< its inputs have come again after a pause
     int last_lead = 0;          ///< of the newest frame of its last inputs for this room
     int lead_before_pause = 0;  ///< `last_lead` when its inputs stopped
+    int state_tick = 0;         ///< of the last state that it was sent
+    bool answered = false;      ///< inputs for this room have come since that state
+    int unanswered_states = 0;  ///< states in a row before that one that brought no inputs
 };
 
 struct Room {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text.hpp"
+#include "server/address_group.hpp"
 
 namespace {
 
@@ -69,9 +70,24 @@ void client_age(Client& client) {
     if (client.closed) return;
     if (client.link == LinkUse::carrying) ++client.link_ticks;
     client.debt = std::max(0, client.debt - debt_forgiven_per_tick);
+    client.lobbyless_ticks = client.lobby ? 0 : client.lobbyless_ticks + 1;
     if (++client.silent_ticks > max_silent_ticks || client.connection->backlog() > max_backlog) {
         drop(client, "Disconnected for not responding");
+    } else if (client.lobbyless_ticks > max_lobbyless_ticks) {
+        drop(client, "Disconnected for idling outside a lobby");
     }
+}
+
+/// How many connections that are not closed the server holds: in all, and of the group.
+std::pair<std::size_t, std::size_t> connections_open(const Server& server, std::string_view group) {
+    std::size_t all = 0;
+    std::size_t of_group = 0;
+    for (const Client& client : server.clients) {
+        if (client.closed) continue;
+        ++all;
+        if (client.group == group) ++of_group;
+    }
+    return {all, of_group};
 }
 
 // Entering and leaving lobbies.
@@ -121,7 +137,7 @@ bool password_matches(std::string_view given, std::string_view wanted) {
 
 /// False, with the reason told to the client, once its address has no wrong answer left.
 bool failed_joins_check(Server& server, const Client& client) {
-    const int wait = failed_joins_wait_seconds(server.failed_joins, client.address, server.tick);
+    const int wait = failed_joins_wait_seconds(server.failed_joins, client.group, server.tick);
     if (wait > 0) {
         refuse(client, text_format("Too many wrong codes or passwords from your address. Try "
                                    "again in %d %s",
@@ -178,7 +194,7 @@ void handle(Server& server, Client& client, const JoinRequest& request) {
     Lobby* lobby = lobby_with_code(server, request.code);
     const std::string_view fault = join_fault(lobby, request);
     if (!fault.empty()) {
-        failed_join_count(server.failed_joins, client.address, server.tick);
+        failed_join_count(server.failed_joins, client.group, server.tick);
         refuse(client, fault);
     } else if (lobby->members.size() >= max_lobby_members) {
         refuse(client, "That lobby is full");
@@ -221,10 +237,17 @@ void handle(Server&, Client& client, const SignalMessage& signal) {
 }  // namespace
 
 Client& server_connect(Server& server, std::unique_ptr<Connection> connection,
-                       std::string address) {
+                       std::string_view address) {
+    std::string group = address_group(address);
+    const auto [all, of_group] = connections_open(server, group);
     Client& client = server.clients.emplace_back(
-        Client{.connection = std::move(connection), .address = std::move(address)});
-    if (server.clients.size() > max_clients) drop(client, "The server is full");
+        Client{.connection = std::move(connection), .group = std::move(group)});
+    // Refused at once, before it has cost anything: the others notice nothing.
+    if (of_group >= max_connections_per_group) {
+        drop(client, "Too many connections from your address");
+    } else if (all >= max_clients) {
+        drop(client, "The server is full");
+    }
     return client;
 }
 
@@ -232,6 +255,7 @@ void server_receive_request(Server& server, Client& client, std::string_view tex
     if (!charge_for_bytes(client, text.size())) return;
     const std::optional<LobbyRequest> request = server.parser.request_read(text);
     if (!request || !charge(client, request_cost(*request))) return;
+    if (holds_any<CreateRequest, JoinRequest, ListRequest>(*request)) client.lobbyless_ticks = 0;
     std::visit([&](const auto& fields) { handle(server, client, fields); }, *request);
 }
 

@@ -15,6 +15,15 @@
 /// Each takes a few file descriptors, of which a process commonly gets 1024.
 constexpr std::size_t max_clients = 256;
 
+/// The connections that one address group (see address_group.hpp) may hold at once: a household
+/// or a LAN party behind one router brings a full lobby and some more, while a single host cannot
+/// take every place on the server.
+constexpr std::size_t max_connections_per_group = 24;
+
+/// A connection in no lobby that asks for none (creating, joining or listing; pings do not count)
+/// for this long is dropped, so that it does not hold a place. The browser lists every 3 s.
+constexpr int max_lobbyless_ticks = 30 * ticks_per_second;
+
 /// A client that lets this many bytes pile up is dropped. It is room for the largest of states.
 constexpr std::size_t max_backlog = std::size_t{4} << 20;
 
@@ -34,11 +43,12 @@ enum class PacketRoute { socket, channel };
 
 struct Client {
     std::unique_ptr<Connection> connection;
-    std::string address;  ///< the far end's, numeric
+    std::string group;  ///< of the far end's address
     Lobby* lobby = nullptr;
     Member* member = nullptr;  ///< in `lobby`
     int debt = 0;              ///< what its messages have cost, less what time has forgiven
     int silent_ticks = 0;
+    int lobbyless_ticks = 0;          ///< since it was last in a lobby or asked for one
     LinkUse link = LinkUse::waiting;  ///< in the current lobby
     int link_ticks = 0;               ///< since it began to carry
     bool closed = false;              ///< nothing more is read, and the next tick removes it
@@ -54,9 +64,10 @@ struct Server {
 };
 
 /// The client lives until the first tick after it is closed, whether by the caller or by the
-/// server, and its connection with it.
-/// Clients at one `address` share one budget of wrong lobby codes and passwords.
-Client& server_connect(Server& server, std::unique_ptr<Connection> connection, std::string address);
+/// server, and its connection with it. `address` is the far end's, numeric. The clients of one
+/// address group share one budget of wrong lobby codes and passwords, and a number of connections.
+Client& server_connect(Server& server, std::unique_ptr<Connection> connection,
+                       std::string_view address);
 
 /// A text from the WebSocket.
 void server_receive_request(Server& server, Client& client, std::string_view text);

@@ -224,13 +224,13 @@ TEST_F(Requests, WrongCodesAndPasswordsRunOutForTheAddressAloneUntilAMinuteHasPa
     const std::size_t al_mail = al.mail->texts.size();
 
     // New connections start with the address's budget, not a fresh one.
-    std::vector<std::unique_ptr<RawClient>> tries;
     for (int i = 0; i < max_failed_joins; ++i) {
-        const RawClient& each = *tries.emplace_back(std::make_unique<RawClient>(server, guesser));
+        const RawClient each(server, guesser);
         each.request(i % 2 == 0 ? wrong_code : wrong_password);
         ASSERT_NE(each.replies<ErrorReply>().at(0).message.find("lobby"), std::string::npos);
+        each.hang_up();
+        server.run(1);
     }
-    server.run(ticks_per_second);
     const RawClient late(server, guesser);
     late.request(wrong_code);
     late.request(right);
@@ -247,8 +247,9 @@ TEST_F(Requests, WrongCodesAndPasswordsRunOutForTheAddressAloneUntilAMinuteHasPa
     EXPECT_EQ(server.lobbies.size(), 1U);
 
     server.run(failed_join_window_ticks - ticks_per_second);
-    late.request(right);
-    EXPECT_EQ(late.replies<WelcomeReply>().size(), 1U);
+    const RawClient later(server, guesser);
+    later.request(right);
+    EXPECT_EQ(later.replies<WelcomeReply>().size(), 1U);
 }
 
 TEST(Passwords, OnlyTheSameBytesOfTheSameLengthMatch) {
@@ -359,3 +360,29 @@ TEST_F(Requests, ALateClientOnALossyLineIsNotSentAStateForEveryGap) {
 }
 
 }  // namespace
+
+TEST_F(Requests, AStateThatBringsNoInputsIsSentAgainLessAndLessOften) {
+    const RawClient cy(server);
+    enter(cy, "Cy");
+    std::vector<int> gaps;  // between the states that Cy is sent
+    int last_state_tick = 0;
+    const auto watch = [&](int ticks) {
+        for (; ticks > 0; --ticks) {
+            const std::size_t states = cy.packets<StatePacket>().size();
+            server.run(1);
+            if (cy.packets<StatePacket>().size() == states) continue;
+            if (states > 0) gaps.push_back(sandbox().tick - last_state_tick);
+            last_state_tick = sandbox().tick;
+        }
+    };
+    watch(24 * ticks_per_second);
+    const int second = unanswered_state_ticks;
+    EXPECT_EQ(gaps, (std::vector<int>{second, 2 * second, 4 * second, 8 * second, 8 * second}));
+
+    // Once its inputs come, it has what it needs.
+    gaps.clear();
+    const int tick = sandbox().tick;
+    cy.send(InputsPacket{.ack = tick - 1, .first = tick, .frames = {{}}});
+    watch(10 * ticks_per_second);
+    EXPECT_TRUE(gaps.empty());
+}
