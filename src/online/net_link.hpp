@@ -79,6 +79,9 @@ public:
 struct NetLinkOptions {
     /// Without it everything goes over the WebSocket, as behind a firewall that passes no UDP.
     bool peer_connection = true;
+    /// A numeric address that the WebSocket leaves from, such as one of the loopback range, so
+    /// that tests can be many hosts; empty lets the system choose.
+    std::string local_address;
 };
 
 /// The real network and SDL's clock. Its thread starts when the first socket is opened.
