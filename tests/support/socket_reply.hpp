@@ -16,28 +16,35 @@ struct SocketReply {
 };
 
 /// Opens `socket` to `url` from `address`, sends `request` once it is open, and waits for the
-/// first text. The socket stays open, and its callbacks with it, until the caller replaces them.
+/// first text. The socket stays open; what else comes on it is ignored until the caller sets other
+/// callbacks.
 inline SocketReply socket_reply(EventLoop& loop, const std::string& url, const std::string& address,
                                 const LobbyRequest& request, WebSocket& socket) {
     using namespace std::chrono_literals;
-    std::promise<std::string> reply;
-    std::future<std::string> future = reply.get_future();
-    bool answered = false;
-    std::chrono::steady_clock::time_point start;
-    std::chrono::steady_clock::time_point end;
+    // Shared with the callbacks, which may outlive this call.
+    struct Waiting {
+        std::promise<std::string> text;
+        bool answered = false;
+        std::chrono::steady_clock::time_point start;
+        std::chrono::steady_clock::time_point end;
+    };
+    const auto waiting = std::make_shared<Waiting>();
+    std::future<std::string> future = waiting->text.get_future();
     loop.call([&] {
         WebSocketCallbacks callbacks;
-        callbacks.on_open = [&] { socket.send_text(lobby_request_write(request)); };
-        callbacks.on_text = [&](const std::string& text) {
-            if (std::exchange(answered, true)) return;
-            end = std::chrono::steady_clock::now();
-            reply.set_value(text);
+        callbacks.on_open = [&socket, text = lobby_request_write(request)] {
+            socket.send_text(text);
         };
-        start = std::chrono::steady_clock::now();
+        callbacks.on_text = [waiting](const std::string& text) {
+            if (std::exchange(waiting->answered, true)) return;
+            waiting->end = std::chrono::steady_clock::now();
+            waiting->text.set_value(text);
+        };
+        waiting->start = std::chrono::steady_clock::now();
         socket = WebSocket(loop, url, std::move(callbacks), {}, address);
     });
     if (future.wait_for(10s) != std::future_status::ready) return {};
-    return {.text = future.get(), .time = end - start};
+    return {.text = future.get(), .time = waiting->end - waiting->start};
 }
 
 /// Whether the text is a lobby reply of that type; `check` may look further into it.
