@@ -1,0 +1,164 @@
+// Many connections from one address against the real program: a host that opens hundreds takes
+// no place from anyone else, and a household of players behind one router plays as any other.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "server/server.hpp"
+#include "support/party.hpp"
+#include "support/server_process.hpp"
+#include "support/socket_reply.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr std::string_view too_many_connections = "Too many connections from your address";
+
+/// Well above the server's places, so that a single host would fill it without the limit.
+constexpr int crowd_size = 300;
+/// Below the listener's backlog, so that no handshake waits for the system to try it again.
+constexpr int crowd_dialling = 32;
+constexpr auto crowd_ping_period = 1s;
+
+/// Sockets from one address that open and then only ping, a few at a time so as to be held
+/// quickly. Lives on the loop's thread.
+class IdleCrowd {
+public:
+    IdleCrowd(EventLoop& loop, std::string url, std::string address)
+        : loop_(loop), url_(std::move(url)), address_(std::move(address)) {
+        sockets_.resize(crowd_size);
+        was_open_.resize(crowd_size);
+        for (int i = 0; i < crowd_dialling; ++i) dial_next();
+        pinger_ = Timer(loop_, crowd_ping_period, [this] {
+            for (WebSocket& socket : sockets_) socket.send_text(lobby_request_write(PingRequest{}));
+        });
+    }
+
+    bool settled() const { return opened + failed == crowd_size && refused + held() == opened; }
+    int held() const { return opened - closed; }
+
+    int opened = 0;
+    int failed = 0;   ///< could not open
+    int refused = 0;  ///< told that there are too many, and closed
+    int closed = 0;
+    int other_texts = 0;
+
+private:
+    void dial_next() {
+        if (next_ == crowd_size) return;
+        const std::size_t i = next_++;
+        WebSocketCallbacks callbacks;
+        callbacks.on_open = [this, i] {
+            ++opened;
+            was_open_[i] = true;
+            dial_next();
+        };
+        callbacks.on_text = [this](const std::string& text) {
+            ++(error_is(text, too_many_connections) ? refused : other_texts);
+        };
+        callbacks.on_error = [this](const std::string&) {
+            ++failed;
+            dial_next();
+        };
+        callbacks.on_closed = [this, i] {
+            if (was_open_[i]) ++closed;
+        };
+        sockets_[i] = WebSocket(loop_, url_, std::move(callbacks), {}, address_);
+    }
+
+    EventLoop& loop_;
+    const std::string url_;
+    const std::string address_;
+    std::vector<WebSocket> sockets_;
+    std::vector<bool> was_open_;  ///< a socket that failed to open is closed too
+    std::size_t next_ = 0;
+    Timer pinger_;
+};
+
+TEST(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
+    const ServerProcess server;
+    LoopThread thread;
+    std::unique_ptr<IdleCrowd> crowd;
+    thread.loop().call(
+        [&] { crowd = std::make_unique<IdleCrowd>(thread.loop(), server.url(), "127.0.0.2"); });
+    bool settled = false;
+    for (const Clock::time_point end = Clock::now() + 10s; !settled && Clock::now() < end;) {
+        std::this_thread::sleep_for(50ms);
+        thread.loop().call([&] { settled = crowd->settled(); });
+    }
+    ASSERT_TRUE(settled);
+
+    WebSocket newcomer;
+    const SocketReply welcome = socket_reply(thread.loop(), server.url(), "127.0.0.3",
+                                             CreateRequest{.name = "Newcomer"}, newcomer);
+    EXPECT_TRUE(reply_is<WelcomeReply>(welcome.text)) << welcome.text;
+    EXPECT_LT(welcome.time, 500ms);
+    std::this_thread::sleep_for(crowd_ping_period);
+
+    thread.loop().call([&] {
+        std::printf(
+            "%d sockets from one address: %d held, %d refused; a newcomer's welcome came "
+            "%.1f ms after it began to connect\n",
+            crowd_size, crowd->held(), crowd->refused,
+            std::chrono::duration<double, std::milli>(welcome.time).count());
+        EXPECT_EQ(crowd->failed, 0);
+        EXPECT_EQ(crowd->held(), static_cast<int>(max_connections_per_group));
+        EXPECT_EQ(crowd->refused, crowd_size - static_cast<int>(max_connections_per_group));
+        EXPECT_EQ(crowd->other_texts, 0);
+        crowd.reset();
+    });
+}
+
+TEST(ServerCrowd, AHouseholdFillsALobbyWatchesAMatchAndItsOthersStillBrowse) {
+    const ServerProcess server;
+    Party party{.wait = [next = Clock::now()]() mutable {
+        next += std::chrono::nanoseconds(1s) / ticks_per_second;
+        std::this_thread::sleep_until(next);
+    }};
+    Players members;
+    Players browsers;
+    const auto household_link = [] { return net_link_create({.local_address = "127.0.0.4"}); };
+    for (int i = 0; i < max_fighters; ++i) {
+        members.push_back(&party.add(household_link(), server.url()));
+    }
+    for (int i = 0; i < 2; ++i) browsers.push_back(&party.add(household_link(), server.url()));
+    ASSERT_TRUE(party.meet(members));
+
+    // Two fight, two watch them, and the rest keep clear of the pads.
+    const Players fighters(members.begin(), members.begin() + 2);
+    const Players watchers(members.begin() + 2, members.begin() + 4);
+    Party::send_to(Players(members.begin() + 2, members.end()), {416.0f, 320.0f});
+    ASSERT_TRUE(party.start_match(fighters, left_floor, {.players = 2}));
+    const int game_room = fighters[0]->room();
+    for (Player* watcher : watchers) room_join(watcher->online, game_room);
+    for (Player* browser : browsers) lobby_list(browser->net, browser->profile);
+    ASSERT_TRUE(party.until_all(
+        watchers, [](const Player& watcher) { return local_spectating(watcher.online); }));
+    ASSERT_TRUE(party.until_all(browsers, [](const Player& browser) {
+        return !browser.net.lobbies.empty() || !browser.net.list_error.empty();
+    }));
+    party.run(ticks_per_second);
+
+    const std::string& code = members[0]->net.lobby_code;
+    for (const Player* browser : browsers) {
+        EXPECT_EQ(browser->net.list_error, "");
+        EXPECT_TRUE(browser->net.link->socket_is_open());
+        ASSERT_EQ(browser->net.lobbies.size(), 1U);
+        EXPECT_EQ(browser->net.lobbies[0].code, code);
+        EXPECT_EQ(browser->net.lobbies[0].players.size(), members.size());
+    }
+    for (const Player* member : members) {
+        EXPECT_EQ(member->net.lobby_code, code);
+        EXPECT_FALSE(member->ever_out_of_sync) << member->profile.name;
+    }
+    for (const Player* watcher : watchers) EXPECT_EQ(watcher->room(), game_room);
+    EXPECT_EQ(fighters[1]->room(), game_room);
+}
+
+}  // namespace
