@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/text.hpp"
-#include "server/address_group.hpp"
+#include "transport/address_group.hpp"
 
 namespace {
 

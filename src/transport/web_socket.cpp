@@ -32,22 +32,6 @@ void trust_replace(GSocketClient* dialler, Ref<GTlsDatabase> trust) {
     g_object_set_data_full(G_OBJECT(dialler), "trust", trust.release(), g_object_unref);
 }
 
-/// A listener on "::" sees its IPv4 clients in this form.
-constexpr std::string_view mapped_ipv4_prefix = "::ffff:";
-
-/// Empty when the socket has no far end.
-std::string far_end_address(GSocket* socket) {
-    const Ref<GSocketAddress> far_end(g_socket_get_remote_address(socket, nullptr));
-    if (!far_end) return {};
-    GInetAddress* address = g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(far_end.get()));
-    const OwnedText text(g_inet_address_to_string(address));
-    std::string_view numeric = text.get();
-    if (numeric.starts_with(mapped_ipv4_prefix) && numeric.find('.') != std::string_view::npos) {
-        numeric.remove_prefix(mapped_ipv4_prefix.size());
-    }
-    return std::string(numeric);
-}
-
 bool address_is_loopback(const std::string& text) {
     const Ref<GInetAddress> address(g_inet_address_new_from_string(text.c_str()));
     return address && g_inet_address_get_is_loopback(address.get());

@@ -5,10 +5,12 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <array>
 #include <list>
 #include <utility>
 
+#include "transport/address_group.hpp"
 #include "transport/detail/upgrade.hpp"
 #include "transport/detail/web_socket_state.hpp"
 #include "transport/web_socket.hpp"
@@ -18,13 +20,22 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto handshake_timeout = 10s;
-// Beyond this many unfinished handshakes the oldest is dropped.
-constexpr std::size_t max_callers = 64;
+// Unfinished handshakes. Beyond `max_callers_per_group` of one address group the group's own oldest
+// is dropped, so that a host that dials in bursts or never finishes holds up nobody else; beyond
+// `max_callers` in all, the oldest of all.
+constexpr std::size_t max_callers = 256;
+constexpr std::size_t max_callers_per_group = 32;
+// Connections that the system holds until they are accepted. It turns away those of a larger
+// burst, and their callers try again only a second or more later.
+constexpr int listen_backlog = 1024;
+// Accepted in one turn of the loop: a burst goes in quickly, and the rest of the work goes on.
+constexpr int max_accepts_per_turn = 64;
 // The rest after a failed accept, such as when file descriptors have run out.
 constexpr auto accept_pause = 100ms;
 
 /// A connection that is not a WebSocket yet.
 struct Caller {
+    std::string group;  ///< of its address
     std::shared_ptr<GuardedStream> stream;
     std::string request_head;
     Source readable;
@@ -92,7 +103,7 @@ struct WebSocketListener::State : LoopObject {
                                   G_SOCKET_PROTOCOL_TCP, failure.out()));
         if (!socket) return prefix + failure.text();
         g_socket_set_blocking(socket.get(), false);
-        g_socket_set_listen_backlog(socket.get(), max_callers);
+        g_socket_set_listen_backlog(socket.get(), listen_backlog);
         if (!g_socket_bind(socket.get(), address.get(), true, failure.out()) ||
             !g_socket_listen(socket.get(), failure.out())) {
             return prefix + failure.text();
@@ -108,29 +119,38 @@ struct WebSocketListener::State : LoopObject {
     }
 
     void accepting_start() {
-        acceptable = socket_watch(socket.get(), [this] { caller_accept(); });
+        acceptable = socket_watch(socket.get(), [this] { callers_accept(); });
     }
 
-    void caller_accept() {
+    void callers_accept() {
+        for (int accepted = 0; accepted < max_accepts_per_turn && caller_accept(); ++accepted) {
+        }
+    }
+
+    /// False once there is none left to accept for now.
+    bool caller_accept() {
         Failure failure;
         Ref<GSocket> accepted(g_socket_accept(socket.get(), nullptr, failure.out()));
-        if (failure.would_block()) return;
+        if (failure.would_block()) return false;
         if (!accepted) {
             acceptable.reset();
-            return pause.set_in(accept_pause);
+            pause.set_in(accept_pause);
+            return false;
         }
 
+        std::string group = address_group(far_end_address(accepted.get()));
         Ref<GIOStream> stream(
             G_IO_STREAM(g_socket_connection_factory_create_connection(accepted.get())));
         if (certificate) {
             stream.reset(g_tls_server_connection_new(stream.get(), certificate.get(), nullptr));
-            if (!stream) return;
+            if (!stream) return true;
         }
         GIOStream* base = stream.get();
         loop_hold_for(loop, base);
 
-        if (callers.size() == max_callers) callers.pop_front();
+        callers_make_room(group);
         const auto& caller = callers.emplace_back(std::make_shared<Caller>());
+        caller->group = std::move(group);
         caller->stream = std::make_shared<GuardedStream>(std::move(accepted), std::move(stream),
                                                          config.max_incoming_message);
         caller->deadline = Alarm([this, late = caller.get()] { caller_drop(*late); });
@@ -139,6 +159,17 @@ struct WebSocketListener::State : LoopObject {
             tls_start(G_TLS_CONNECTION(base), caller);
         } else {
             request_await(*caller);
+        }
+        return true;
+    }
+
+    void callers_make_room(const std::string& group) {
+        const auto of_group = [&](const auto& caller) { return caller->group == group; };
+        if (static_cast<std::size_t>(std::ranges::count_if(callers, of_group)) >=
+            max_callers_per_group) {
+            callers.erase(std::ranges::find_if(callers, of_group));
+        } else if (callers.size() >= max_callers) {
+            callers.pop_front();
         }
     }
 

@@ -22,19 +22,16 @@ constexpr std::string_view too_many_connections = "Too many connections from you
 
 /// Well above the server's places, so that a single host would fill it without the limit.
 constexpr int crowd_size = 300;
-/// Below the listener's backlog, so that no handshake waits for the system to try it again.
-constexpr int crowd_dialling = 32;
 constexpr auto crowd_ping_period = 1s;
 
-/// Sockets from one address that open and then only ping, a few at a time so as to be held
-/// quickly. Lives on the loop's thread.
+/// Sockets from one address that all dial at once, and then only ping. Lives on the loop's thread.
 class IdleCrowd {
 public:
     IdleCrowd(EventLoop& loop, std::string url, std::string address)
         : loop_(loop), url_(std::move(url)), address_(std::move(address)) {
         sockets_.resize(crowd_size);
         was_open_.resize(crowd_size);
-        for (int i = 0; i < crowd_dialling; ++i) dial_next();
+        for (int i = 0; i < crowd_size; ++i) dial_next();
         pinger_ = Timer(loop_, crowd_ping_period, [this] {
             for (WebSocket& socket : sockets_) socket.send_text(lobby_request_write(PingRequest{}));
         });
@@ -87,29 +84,39 @@ TEST(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
     std::unique_ptr<IdleCrowd> crowd;
     thread.loop().call(
         [&] { crowd = std::make_unique<IdleCrowd>(thread.loop(), server.url(), "127.0.0.2"); });
+    // In the middle of the burst, and once the crowd holds what it can.
+    std::vector<SocketReply> welcomes;
+    WebSocket newcomer;
+    WebSocket latecomer;
+    welcomes.push_back(socket_reply(thread.loop(), server.url(), "127.0.0.3",
+                                    CreateRequest{.name = "Newcomer"}, newcomer));
     bool settled = false;
     for (const Clock::time_point end = Clock::now() + 10s; !settled && Clock::now() < end;) {
         std::this_thread::sleep_for(50ms);
         thread.loop().call([&] { settled = crowd->settled(); });
     }
     ASSERT_TRUE(settled);
-
-    WebSocket newcomer;
-    const SocketReply welcome = socket_reply(thread.loop(), server.url(), "127.0.0.3",
-                                             CreateRequest{.name = "Newcomer"}, newcomer);
-    EXPECT_TRUE(reply_is<WelcomeReply>(welcome.text)) << welcome.text;
-    EXPECT_LT(welcome.time, 500ms);
+    welcomes.push_back(socket_reply(thread.loop(), server.url(), "127.0.0.5",
+                                    CreateRequest{.name = "Latecomer"}, latecomer));
+    for (const SocketReply& welcome : welcomes) {
+        EXPECT_TRUE(reply_is<WelcomeReply>(welcome.text)) << welcome.text;
+        EXPECT_LT(welcome.time, 500ms);
+    }
     std::this_thread::sleep_for(crowd_ping_period);
 
     thread.loop().call([&] {
         std::printf(
-            "%d sockets from one address: %d held, %d refused; a newcomer's welcome came "
-            "%.1f ms after it began to connect\n",
-            crowd_size, crowd->held(), crowd->refused,
-            std::chrono::duration<double, std::milli>(welcome.time).count());
-        EXPECT_EQ(crowd->failed, 0);
+            "%d sockets from one address: %d held, %d refused, %d cut short; a welcome came %.1f "
+            "ms after "
+            "its socket began to connect during their burst, %.1f ms after it\n",
+            crowd_size, crowd->held(), crowd->refused, crowd->failed,
+            std::chrono::duration<double, std::milli>(welcomes[0].time).count(),
+            std::chrono::duration<double, std::milli>(welcomes[1].time).count());
+        // The listener cuts short the handshakes of a burst from one host beyond a few dozen.
         EXPECT_EQ(crowd->held(), static_cast<int>(max_connections_per_group));
-        EXPECT_EQ(crowd->refused, crowd_size - static_cast<int>(max_connections_per_group));
+        EXPECT_GT(crowd->refused, 0);
+        EXPECT_EQ(crowd->refused + crowd->failed,
+                  crowd_size - static_cast<int>(max_connections_per_group));
         EXPECT_EQ(crowd->other_texts, 0);
         crowd.reset();
     });

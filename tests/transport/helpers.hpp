@@ -48,8 +48,10 @@ inline Bytes noise(std::size_t size) {
 /// A socket on a free port of 127.0.0.1.
 class PlainSocket {
 public:
-    explicit PlainSocket(int type) : fd(socket(AF_INET, type | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address = loopback(0);
+    /// `host` is the last byte of a loopback address, 127.0.0.`host`.
+    explicit PlainSocket(int type, std::uint8_t host = 1)
+        : fd(socket(AF_INET, type | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address = loopback(0, host);
         socklen_t size = sizeof address;
         if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0) std::abort();
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
@@ -77,8 +79,9 @@ public:
     std::uint16_t port = 0;
 
 private:
-    static sockaddr_in loopback(std::uint16_t port) {
-        return {
-            .sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    static sockaddr_in loopback(std::uint16_t port, std::uint8_t host = 1) {
+        return {.sin_family = AF_INET,
+                .sin_port = htons(port),
+                .sin_addr = {htonl((INADDR_LOOPBACK & ~0xffU) | host)}};
     }
 };

@@ -81,13 +81,18 @@ struct Client {
     bool closed() const { return !events.empty() && events.back() == "closed"; }
 };
 
-/// Opens a WebSocket by hand, to misbehave on it.
-void handshake_by_hand(EventLoop& loop, const PlainSocket& plain, const EchoServer& server) {
+/// Asks by hand for the upgrade of a connected socket.
+void upgrade_request(const PlainSocket& plain) {
     const std::string request =
         "GET / HTTP/1.1\r\nHost: test\r\nUpgrade: websocket\r\nConnection: keep-alive, Upgrade\r\n"
         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-    ASSERT_TRUE(plain.connect_to(server.listener.port()));
     plain.write({request.begin(), request.end()});
+}
+
+/// Opens a WebSocket by hand, to misbehave on it.
+void handshake_by_hand(EventLoop& loop, const PlainSocket& plain, const EchoServer& server) {
+    ASSERT_TRUE(plain.connect_to(server.listener.port()));
+    upgrade_request(plain);
     ASSERT_TRUE(run_until(loop, [&] { return !server.sockets.empty(); }));
 }
 
@@ -274,14 +279,23 @@ TEST(WebSocketListener, SaysWhyItCannotListen) {
 TEST(WebSocketListener, SilentCallersDoNotKeepPlayersOut) {
     EventLoop loop;
     const EchoServer server(loop);
+    // A slow player on another host, who has connected but not yet asked for the upgrade.
+    const PlainSocket slow(SOCK_STREAM, 3);
+    ASSERT_TRUE(slow.connect_to(server.listener.port()));
+    run_for(loop, 1ms);
+
     std::list<PlainSocket> silent;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {
         ASSERT_TRUE(silent.emplace_back(SOCK_STREAM).connect_to(server.listener.port()));
-        run_for(loop, 1ms);
+        if (i % 10 == 0) run_for(loop, 1ms);
     }
     EXPECT_TRUE(Client(loop, server.listener.url()).socket.is_open());
     char byte = 0;
     EXPECT_EQ(recv(silent.front().fd, &byte, 1, MSG_DONTWAIT), 0) << "the oldest was not dropped";
+
+    upgrade_request(slow);
+    EXPECT_TRUE(run_until(loop, [&] { return server.sockets.size() == 2; }))
+        << "one host's callers pushed out another's";
 }
 
 TEST(WebSocketListener, AClientThatDoesNotReadIsCountedAndAtLastDropped) {

@@ -1,5 +1,6 @@
 #include "transport/detail/glib.hpp"
 
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -74,4 +75,23 @@ void Alarm::set_at(std::chrono::microseconds time) {
 
 void Alarm::cancel() {
     g_source_set_ready_time(source_.get(), never);
+}
+
+namespace {
+
+/// A listener on "::" sees its IPv4 clients in this form.
+constexpr std::string_view mapped_ipv4_prefix = "::ffff:";
+
+}  // namespace
+
+std::string far_end_address(GSocket* socket) {
+    const Ref<GSocketAddress> far_end(g_socket_get_remote_address(socket, nullptr));
+    if (!far_end) return {};
+    GInetAddress* address = g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(far_end.get()));
+    const OwnedText text(g_inet_address_to_string(address));
+    std::string_view numeric = text.get();
+    if (numeric.starts_with(mapped_ipv4_prefix) && numeric.find('.') != std::string_view::npos) {
+        numeric.remove_prefix(mapped_ipv4_prefix.size());
+    }
+    return std::string(numeric);
 }

@@ -67,6 +67,10 @@ Source socket_watch(GSocket* socket, std::function<void()> on_ready);
 /// Microseconds on the monotonic clock.
 std::chrono::microseconds clock_now();
 
+/// The numeric address of the socket's far end, an IPv4 one in its own form even where an IPv6
+/// listener sees it mapped. Empty when the socket has no far end.
+std::string far_end_address(GSocket* socket);
+
 /// Calls back once each time that it is set.
 class Alarm {
 public:

@@ -1,4 +1,4 @@
-#include "server/address_group.hpp"
+#include "transport/address_group.hpp"
 
 #include <arpa/inet.h>
 

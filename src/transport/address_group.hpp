@@ -1,6 +1,6 @@
-// Which clients the server counts as one when it limits connections and wrong answers: those at
-// one IPv4 address, or in one IPv6 /64, the least that an IPv6 network hands a single host. So a
-// host cannot multiply its share by taking more addresses of its own prefix.
+// Which far ends count as one host where connections, handshakes and wrong answers are limited:
+// those at one IPv4 address, or in one IPv6 /64, the least that an IPv6 network hands a single
+// host. So a host cannot multiply its share by taking more addresses of its own prefix.
 #pragma once
 
 #include <string>
