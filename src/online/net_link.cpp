@@ -23,7 +23,7 @@ bool comes_from_peer(const LinkEvent& event) {
 /// The transport's callbacks run on its own thread, and do nothing but `post`.
 class TransportLink final : public NetLink {
 public:
-    explicit TransportLink(NetLinkOptions options) : options_(options) {}
+    explicit TransportLink(NetLinkOptions options) : options_(std::move(options)) {}
 
     std::uint64_t now_ns() const override { return SDL_GetTicksNS(); }
 
@@ -35,7 +35,7 @@ public:
     void socket_open(std::string_view url) override {
         if (socket_) return;
         if (!thread_) thread_.emplace();
-        socket_ = WebSocket(thread_->loop(), url, socket_callbacks());
+        socket_ = WebSocket(thread_->loop(), url, socket_callbacks(), {}, options_.local_address);
     }
 
     void socket_close() override { socket_ = {}; }
@@ -136,5 +136,5 @@ private:
 }  // namespace
 
 std::unique_ptr<NetLink> net_link_create(NetLinkOptions options) {
-    return std::make_unique<TransportLink>(options);
+    return std::make_unique<TransportLink>(std::move(options));
 }

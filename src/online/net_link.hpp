@@ -79,6 +79,9 @@ public:
 struct NetLinkOptions {
     /// Without it everything goes over the WebSocket, as behind a firewall that passes no UDP.
     bool peer_connection = true;
+    /// The numeric address that the WebSocket leaves from; empty lets the system choose. Many
+    /// clients on one machine can so stand for players at as many addresses.
+    std::string local_address;
 };
 
 /// The real network and SDL's clock. Its thread starts when the first socket is opened.
