@@ -6,6 +6,7 @@
 //   unshare -rn sh -c 'ip link set lo up && kerfuffle-stops [SECONDS...]'
 // Lengths given in seconds are measured once each in place of the whole table.
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/lone_client.hpp"
 #include "support/server_process.hpp"
@@ -40,8 +42,9 @@ constexpr Clock::duration max_time_to_play = 30s;
 constexpr auto poll_period = std::chrono::nanoseconds(std::chrono::seconds(1)) / ticks_per_second;
 
 /// A client whose confirmed tick is this close to where it would be had it never stopped is in
-/// step: as far ahead of the steady clients as it was before.
+/// step: as far ahead of a steady client as it was, in the middle, in the time before the stop.
 constexpr int in_step_ticks = 10;
+constexpr Clock::duration lead_measured = 1s;
 /// In step this much later than it first was, it was not yet for good.
 constexpr Clock::duration relapse_allowance = 500ms;
 constexpr Clock::duration max_time_to_step = 1s;
@@ -69,13 +72,25 @@ Clock::duration longest_gap(const std::vector<Report>& reports, Clock::time_poin
     return std::max(gap, reports.back().time - since);
 }
 
+/// How far the client's confirmed tick is ahead of the clock's, in the middle, before the stop.
+int lead_before(const std::vector<Report>& reports, const std::vector<Report>& clock,
+                Clock::time_point stopped) {
+    std::vector<int> leads;
+    for (const Report& report : reports) {
+        if (report.time < stopped - lead_measured || report.time > stopped) continue;
+        leads.push_back(report.confirmed_tick - report_at(clock, report.time).confirmed_tick);
+    }
+    if (leads.empty()) return 0;
+    std::ranges::nth_element(leads, leads.begin() + leads.size() / 2);
+    return leads[leads.size() / 2];
+}
+
 /// From running again until its first report in step, if it stays so; none if never. `clock` is
 /// a client that never stopped, whose room ticks with the same server.
 std::optional<Clock::duration> time_to_step(const std::vector<Report>& reports,
                                             const std::vector<Report>& clock,
                                             Clock::time_point stopped, Clock::time_point resumed) {
-    const int lead =
-        report_at(reports, stopped).confirmed_tick - report_at(clock, stopped).confirmed_tick;
+    const int lead = lead_before(reports, clock, stopped);
     std::optional<Clock::duration> first;
     for (const Report& report : reports) {
         if (report.time < resumed) continue;
@@ -114,8 +129,8 @@ public:
     std::optional<Outcome> measure(Clock::duration stop_length) {
         LoneClient stopped(url_, "-", clients_per_lobby, lobby_addresses[0]);
         if (!until([&] { return stopped.playing(); }, &stopped)) return std::nullopt;
-        wait_until(Clock::now() + settle_time, stopped);
         for (LoneClient& client : steady_) client.reports_drop();
+        wait_until(Clock::now() + settle_time, stopped);
 
         const Clock::time_point stop_time = Clock::now();
         stopped.stop();
