@@ -169,6 +169,9 @@ struct PeerConnection::State : LoopObject {
         deadline = {};
         channels.reset();
         sctp.reset();
+        // DTLS tells the far end last. A far end that was stopped has answered nothing for a
+        // while, and has to hear of it all the same.
+        if (ice) ice->farewell_begin();
         dtls.reset();
         ice.reset();
     }

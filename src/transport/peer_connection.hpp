@@ -73,7 +73,8 @@ struct PeerCallbacks {
     /// The far end created a channel. Keep it, or it is closed. There are 16 at most.
     std::function<void(DataChannel channel)> on_channel;
     /// The last callback: the link was refused, did not open within 30 s, broke or was closed by
-    /// the far end. Its channels are closed by now.
+    /// the far end. Its channels are closed by now, and the far end is told, even one that has
+    /// stopped answering and so broke the link.
     std::function<void(std::string reason)> on_closed;
 };
 

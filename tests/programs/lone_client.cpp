@@ -1,11 +1,14 @@
 // Windowless clients in a process of their own, which a test can stop and continue as a whole:
-//   lone_client URL CODE [COUNT]
-// COUNT clients (one by default) join that lobby and play on until the process is killed. After
-// every step each writes one line: its number from 0, the steady clock in ns, the confirmed tick,
-// the current tick, whether both channels are open, and how many states it has loaded.
+//   lone_client URL CODE [COUNT [ADDRESS]]
+// COUNT clients (one by default) join the lobby with that code and play on until the process is
+// killed. With the code "-" the first of them creates a lobby, and the others join it. ADDRESS is
+// the numeric one that their WebSockets leave from. After every step each writes one line: its
+// number from 0, the steady clock in ns, the confirmed tick, the current tick, whether both
+// channels are open, and how many states it has loaded.
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -16,6 +19,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::string_view new_lobby = "-";
+
 void report(int number, const Player& player) {
     const auto now =
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
@@ -25,23 +30,41 @@ void report(int number, const Player& player) {
     std::fflush(stdout);
 }
 
+/// True once the others have been sent after the first client, into its new lobby.
+bool guests_send(Party& party) {
+    const Player& host = party.players.front();
+    if (host.net.state != NetState::in_lobby) return false;
+    for (Player& guest :
+         std::ranges::subrange(std::next(party.players.begin()), party.players.end())) {
+        lobby_join(guest.net, guest.profile, host.net.lobby_code, "");
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) return EXIT_FAILURE;
-    const int count = argc == 4 ? std::atoi(argv[3]) : 1;
+    if (argc < 3 || argc > 5) return EXIT_FAILURE;
+    const std::string_view code = argv[2];
+    const int count = argc >= 4 ? std::atoi(argv[3]) : 1;
+    const NetLinkOptions options{.local_address = argc == 5 ? argv[4] : ""};
     Party party{.wait = [next = Clock::now()]() mutable {
         next += std::chrono::nanoseconds(std::chrono::seconds(1)) / ticks_per_second;
         // After a stop it carries on from now, as a game's main loop does.
         next = std::max(next, Clock::now());
         std::this_thread::sleep_until(next);
     }};
-    for (int i = 0; i < count; ++i) {
-        Player& each = party.add(net_link_create(), argv[1]);
-        lobby_join(each.net, each.profile, argv[2], "");
+    for (int i = 0; i < count; ++i) party.add(net_link_create(options), argv[1]);
+    bool guests_sent = code != new_lobby;
+    if (guests_sent) {
+        for (Player& each : party.players) lobby_join(each.net, each.profile, code, "");
+    } else {
+        Player& host = party.players.front();
+        lobby_create(host.net, host.profile, "Lone", "", LobbyVisibility::unlisted);
     }
     for (;;) {
         party.run(1);
+        if (!guests_sent) guests_sent = guests_send(party);
         int number = 0;
         for (const Player& each : party.players) report(number++, each);
     }

@@ -1,105 +1,22 @@
 // Clients whose whole process stops for seconds, as a closed lid or a debugger stops it, and then
 // runs on: the real program, real clients and real sockets.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <sstream>
 #include <thread>
 
+#include "support/lone_client.hpp"
 #include "support/party.hpp"
 #include "support/server_process.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-/// What a lone client says after each of its steps.
-struct Report {
-    Clock::time_point time;
-    int confirmed_tick = 0;
-    int current_tick = 0;
-    bool linked = false;  ///< both its channels are open
-    int states = 0;
-};
 
 /// Two, as the process of a game shared by two players on one machine holds.
 constexpr std::size_t clients_per_process = 2;
-
-/// The program LONE_CLIENT_PROGRAM, whose clients join the lobby with that code.
-class LoneClient {
-public:
-    LoneClient(const std::string& url, const std::string& code) {
-        std::string program = LONE_CLIENT_PROGRAM;
-        std::string url_argument = url;
-        std::string code_argument = code;
-        std::string count_argument = std::to_string(clients_per_process);
-        char* argv[] = {program.data(), url_argument.data(), code_argument.data(),
-                        count_argument.data(), nullptr};
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) std::abort();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) std::abort();
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        output_ = ends[0];
-        fcntl(output_, F_SETFL, O_NONBLOCK);
-    }
-    LoneClient(const LoneClient&) = delete;
-    ~LoneClient() {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        close(output_);
-    }
-
-    void stop() const { kill(pid_, SIGSTOP); }
-    void resume() const { kill(pid_, SIGCONT); }
-
-    /// Takes in what it has written since the last call.
-    void read() {
-        char buffer[4096];
-        for (ssize_t count; (count = ::read(output_, buffer, sizeof buffer)) > 0;) {
-            pending_.append(buffer, static_cast<std::size_t>(count));
-        }
-        for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
-            std::istringstream line(pending_.substr(0, end));
-            pending_.erase(0, end + 1);
-            std::size_t number = 0;
-            long long nanoseconds = 0;
-            int linked = 0;
-            Report report;
-            line >> number >> nanoseconds >> report.confirmed_tick >> report.current_tick >>
-                linked >> report.states;
-            report.time = Clock::time_point(std::chrono::nanoseconds(nanoseconds));
-            report.linked = linked != 0;
-            if (number >= players.size()) players.resize(number + 1);
-            players[number].push_back(report);
-        }
-    }
-
-    bool playing() const {
-        return players.size() == clients_per_process &&
-               std::ranges::all_of(players, [](const std::vector<Report>& reports) {
-                   return !reports.empty() && reports.back().linked && reports.back().states > 0;
-               });
-    }
-
-    std::vector<std::vector<Report>> players;  ///< the reports of each client
-
-private:
-    pid_t pid_ = 0;
-    int output_ = -1;
-    std::string pending_;
-};
 
 /// Short ones, and some around the point where the channels fail, which lies between 7 and 9 s.
 /// With the watcher the lobby holds 15 of its 16.
@@ -167,7 +84,7 @@ TEST(ServerStops, AStoppedClientIsInStepWithinASecondOfRunningAgainAndNobodyElse
 
     std::list<LoneClient> clients;
     for (std::size_t i = 0; i < std::size(stop_lengths); ++i) {
-        clients.emplace_back(server.url(), watcher.net.lobby_code);
+        clients.emplace_back(server.url(), watcher.net.lobby_code, clients_per_process);
     }
     const auto clients_read = [&] {
         for (LoneClient& client : clients) client.read();

@@ -158,6 +158,26 @@ TEST(PeerConnection, ClosingFromACallbackIsSafeAndTheFarEndHearsOfIt) {
     EXPECT_FALSE(link.server.closed_because);
 }
 
+TEST(PeerConnection, TheFarEndHearsOfTheCloseWhenItStoppedAnsweringOurChecks) {
+    EventLoop loop;
+    Relay relay(loop);
+    Peer client(loop);
+    Peer server(loop);
+    client.signal = relay.detour(Relay::near, server.listener());
+    server.signal = relay.detour(Relay::far, client.listener());
+    client.offer();
+    ASSERT_TRUE(run_until(loop, [&] { return client.ready() && server.ready(); }));
+
+    // The server gives the path up some seconds later, and the client at once on hearing of it.
+    relay.lose_answers(Relay::near);
+    ASSERT_TRUE(run_until(loop, [&] { return server.closed_because.has_value(); }));
+    EXPECT_THAT(server.closed_because, Optional(HasSubstr("stopped answering")));
+    ASSERT_TRUE(run_until(
+        loop, [&] { return client.closed_because.has_value(); }, 500ms));
+    EXPECT_THAT(client.closed_because, Optional(HasSubstr("closed")));
+    EXPECT_TRUE(client.game.closed && client.inputs.closed);
+}
+
 TEST(PeerConnection, QuittingAtAnyMomentIsCleanAndSilent) {
     // Each round lets the two threads get a little further, until messages are in full flow.
     const Bytes message = noise(20'000);

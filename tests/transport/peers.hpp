@@ -101,6 +101,10 @@ public:
     /// Among the next twenty large datagrams from one side, loses two and lets two be overtaken.
     void harm(Side from) { to_harm_[from] = 20; }
 
+    /// From now on loses one side's answers to the other's checks, as when the one has stopped:
+    /// then the other gives the path up, and the one, whose own checks are answered, does not.
+    void lose_answers(Side from) { answers_lost_[from] = true; }
+
     int count(Side from) const { return counts_[from]; }
 
 private:
@@ -110,8 +114,16 @@ private:
         }
     }
 
+    /// A STUN binding success response.
+    static bool is_answer(const Bytes& bytes) {
+        constexpr std::uint8_t magic_cookie[] = {0x21, 0x12, 0xa4, 0x42};
+        return bytes.size() >= 20 && bytes[0] == 0x01 && bytes[1] == 0x01 &&
+               std::equal(std::begin(magic_cookie), std::end(magic_cookie), bytes.begin() + 4);
+    }
+
     void pass(Side from, const Bytes& bytes) {
         ++counts_[from];
+        if (answers_lost_[from] && is_answer(bytes)) return;
         const int turn = bytes.size() >= harmed_size && to_harm_[from] ? --to_harm_[from] % 10 : 0;
         if (turn == 8) overtaken_ = bytes;
         if (turn != 8 && turn != 5) facing_[1 - from].write(bytes);
@@ -121,6 +133,7 @@ private:
     PlainSocket facing_[2] = {PlainSocket(SOCK_DGRAM), PlainSocket(SOCK_DGRAM)};
     int counts_[2] = {};
     int to_harm_[2] = {};
+    bool answers_lost_[2] = {};
     Bytes overtaken_;
     Timer pump_;
 };

@@ -220,6 +220,24 @@ void Ice::state_change(NiceComponentState state) {
 }
 
 void Ice::send(std::span<const std::uint8_t> datagram) {
-    nice_agent_send(agent_.get(), stream_, component, static_cast<guint>(datagram.size()),
-                    reinterpret_cast<const gchar*>(datagram.data()));
+    const gint sent =
+        nice_agent_send(agent_.get(), stream_, component, static_cast<guint>(datagram.size()),
+                        reinterpret_cast<const gchar*>(datagram.data()));
+    // libnice refuses once the far end's consent has lapsed.
+    if (sent < 0 && farewell_) farewell_send(datagram);
+}
+
+void Ice::farewell_send(std::span<const std::uint8_t> datagram) {
+    NiceCandidate* local = nullptr;
+    NiceCandidate* remote = nullptr;
+    if (!nice_agent_get_selected_pair(agent_.get(), stream_, component, &local, &remote)) return;
+    // There is none for a relayed pair, whose datagrams libnice wraps.
+    const Ref<GSocket> socket(nice_agent_get_selected_socket(agent_.get(), stream_, component));
+    if (!socket) return;
+    sockaddr_storage native{};
+    nice_address_copy_to_sockaddr(&remote->addr, reinterpret_cast<sockaddr*>(&native));
+    const Ref<GSocketAddress> address(g_socket_address_new_from_native(&native, sizeof native));
+    if (!address) return;
+    g_socket_send_to(socket.get(), address.get(), reinterpret_cast<const gchar*>(datagram.data()),
+                     datagram.size(), nullptr, nullptr);
 }

@@ -38,6 +38,12 @@ public:
 
     void send(std::span<const std::uint8_t> datagram);
 
+    /// What is sent from now on tells the far end that the connection closes, and leaves even on
+    /// a path that libnice gave up when the far end stopped answering. A far end that was only
+    /// stopped then hears of it as soon as it runs again, and not seconds later from its own
+    /// checks.
+    void farewell_begin() { farewell_ = true; }
+
 private:
     void signals_connect();
     bool stun_lookup_start();
@@ -45,6 +51,8 @@ private:
     void gather();
     void remote_candidates_apply();
     void state_change(NiceComponentState state);
+    /// Past libnice, on the socket and to the address of the pair that it last chose.
+    void farewell_send(std::span<const std::uint8_t> datagram);
 
     EventLoop& loop_;
     PeerConfig config_;
@@ -57,6 +65,7 @@ private:
     bool gathered_ = false;
     bool has_remote_credentials_ = false;
     bool connected_ = false;
+    bool farewell_ = false;
 
     std::vector<Owned<NiceCandidate, nice_candidate_free>> waiting_candidates_;
     int remote_candidate_count_ = 0;
