@@ -11,6 +11,7 @@
 #include "base/file.hpp"
 #include "base/scalar.hpp"
 #include "base/text.hpp"
+#include "ui/menu/form.hpp"
 
 namespace {
 
@@ -18,6 +19,14 @@ constexpr int first_launch_scale = 2;
 constexpr const char* cheap_window = "window_scale=1\nvsync=0\nfps_limit=60\n";
 constexpr const char* settings_file = "kerfuffle/settings.txt";
 constexpr const char* pads_file = "pads.txt";
+
+// Between the rows of a page and its scroll bar, where nothing is drawn and the wheel still turns
+// the page. Two spots, so that the crosshair shows when it has moved from one to the other; they
+// are over the lower half of the menu, where the lobby's page scrolls too.
+constexpr int page_margin_x = float_to_int(menu_layout.content.x + menu_layout.content.w -
+                                           play_scroll_bar_room + menu_gap / 2.0f);
+constexpr Point wheel_spot = {page_margin_x, canvas_height * 2 / 3};
+constexpr Point wheel_spot_after = {page_margin_x, canvas_height * 2 / 3 - 24};
 
 /// The game never sees half of the file.
 void file_put(const std::filesystem::path& path, const std::string& text) {
@@ -84,7 +93,10 @@ void Player::wait_for_no(std::string_view text, const Box& area) {
 }
 
 void Player::wait_for_frame() {
-    constexpr Point dark_spot = {canvas_width / 2, 2};
+    pointer_settle({canvas_width / 2, 2});
+}
+
+void Player::pointer_settle(Point dark_spot) {
     point_at(dark_spot);
     wait_until(name_ + "'s crosshair", [&] { return picture_lit(display_.picture(), dark_spot); });
 }
@@ -114,8 +126,11 @@ void Player::enter(const std::string& line) {
 }
 
 void Player::scroll_down(int notches) {
-    point_at({canvas_width * 3 / 4, canvas_height * 2 / 3});
+    // The game may take the notches over several frames. It turns the page only while the pointer
+    // is over it, so the pointer stays there until a frame has taken them all.
+    pointer_settle(wheel_spot);
     display_.send({"click", "--repeat", std::to_string(notches), "--delay", "5", "5"});
+    pointer_settle(wheel_spot_after);
 }
 
 void Player::gamepads_plug(const std::vector<PadTap>& taps, const std::vector<PadLean>& leans) {

@@ -72,7 +72,8 @@ public:
         click(wait_for(text, area));
     }
 
-    /// Turns the wheel over the lower half of the menu.
+    /// Turns the wheel over the lower half of the menu's page, and returns once the game has
+    /// taken every notch: a page that was still moving would take a click meant for another row.
     void scroll_down(int notches);
 
     /// Plugs in the gamepads that these name. They go on for as long as the game runs.
@@ -89,6 +90,10 @@ public:
     void expect_clean_exit();
 
 private:
+    /// Moves the pointer to a spot where nothing but the crosshair is drawn, and returns once the
+    /// game has drawn it there: that frame knows of all input so far.
+    void pointer_settle(Point dark_spot);
+
     std::string name_;
     TemporaryFolder home_;
     Display display_;
