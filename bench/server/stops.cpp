@@ -24,6 +24,7 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr std::array<Clock::duration, 9> stop_lengths = {500ms, 1s, 2s,  5s, 7500ms,

@@ -88,9 +88,7 @@ void state_send(const Room& room, Viewer& viewer) {
             connection.send(event_packet(room, sequence));
         }
     }
-    viewer.unanswered_states =
-        viewer.has_state && !viewer.answered ? viewer.unanswered_states + 1 : 0;
-    viewer.answered = false;
+    if (!viewer.answered) ++viewer.unanswered_states;
     viewer.state_tick = room.tick;
     viewer.has_state = true;
     viewer.state_wanted = false;
@@ -119,7 +117,7 @@ void wake_check(const Room& room, Viewer& viewer) {
 void answer_check(const Room& room, Viewer& viewer) {
     if (!viewer.has_state || viewer.answered) return;
     const int wait = unanswered_state_ticks
-                     << std::min(viewer.unanswered_states, max_unanswered_doublings);
+                     << std::min(viewer.unanswered_states - 1, max_unanswered_doublings);
     if (room.tick - viewer.state_tick < wait) return;
     viewer.state_wanted = true;
     viewer.next_state_tick = room.tick;

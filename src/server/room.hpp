@@ -22,10 +22,11 @@ constexpr int max_ticks_behind = ticks_per_second;
 constexpr int max_quiet_ticks = ticks_per_second / 4;
 constexpr int max_ticks_late = ticks_per_second / 10;
 
-/// A client starts to send inputs as soon as it has loaded a state. One that sends none for this
-/// long after its state went out did not get it, and is sent another. Each further state in a row
-/// that brings no inputs waits twice as long, up to `max_unanswered_doublings` times, so that a
-/// client that has stopped is not sent a state every second.
+/// A client starts to send inputs as soon as it has loaded the first state of a room. One that
+/// sends none for this long after that state went out did not get it, and is sent another. Each
+/// further state that brings none waits twice as long, up to `max_unanswered_doublings` times, so
+/// that a client that has stopped is not sent a state every second. Once its inputs have come, a
+/// state that it lacks is one that it asks for, or that its lateness calls for.
 constexpr int unanswered_state_ticks = ticks_per_second;
 constexpr int max_unanswered_doublings = 3;
 
@@ -57,8 +58,8 @@ struct Viewer {
     int last_lead = 0;          ///< of the newest frame of its last inputs for this room
     int lead_before_pause = 0;  ///< `last_lead` when its inputs stopped
     int state_tick = 0;         ///< of the last state that it was sent
-    bool answered = false;      ///< inputs for this room have come since that state
-    int unanswered_states = 0;  ///< states in a row before that one that brought no inputs
+    bool answered = false;      ///< inputs for this room have come since it entered
+    int unanswered_states = 0;  ///< states that it was sent before any inputs came
 };
 
 struct Room {

@@ -69,6 +69,7 @@ int packet_cost(const ClientPacket& packet) {
 void client_age(Client& client) {
     if (client.closed) return;
     if (client.link == LinkUse::carrying) ++client.link_ticks;
+    ++client.packet_pause_ticks;
     client.debt = std::max(0, client.debt - debt_forgiven_per_tick);
     client.lobbyless_ticks = client.lobby ? 0 : client.lobbyless_ticks + 1;
     if (++client.silent_ticks > max_silent_ticks || client.connection->backlog() > max_backlog) {
@@ -264,12 +265,13 @@ namespace {
 /// A client sends on the WebSocket only while its channels are not both open. Once they have been,
 /// that is a sign that they have closed, which nothing else tells the server until its own side of
 /// the link gives up, many seconds later. Meanwhile all that it sent on the link would be lost.
-void link_follow(Client& client, PacketRoute route) {
+void link_follow(Client& client, PacketRoute route, int pause) {
     if (route == PacketRoute::channel && client.link == LinkUse::waiting) {
         client.link = LinkUse::carrying;
         client.link_ticks = 0;
-    } else if (route == PacketRoute::socket && client.link == LinkUse::carrying &&
-               client.link_ticks >= link_settle_ticks) {
+    } else if (client.link == LinkUse::carrying &&
+               ((route == PacketRoute::socket && client.link_ticks >= link_settle_ticks) ||
+                pause >= max_link_pause_ticks)) {
         client.connection->peer_give_up();
         server_link_lost(client);
     }
@@ -278,10 +280,11 @@ void link_follow(Client& client, PacketRoute route) {
 }  // namespace
 
 void server_receive_packet(Client& client, ByteView bytes, PacketRoute route) {
+    const int pause = std::exchange(client.packet_pause_ticks, 0);
     if (!charge_for_bytes(client, bytes.size()) || !client.lobby) return;
     const std::optional<ClientPacket> packet = client_packet_read(bytes);
     if (!packet || !charge(client, packet_cost(*packet))) return;
-    link_follow(client, route);
+    link_follow(client, route, pause);
     lobby_receive(*client.lobby, *client.member, *packet);
 }
 

@@ -38,6 +38,11 @@ enum class LinkUse { waiting, carrying, given_up };
 /// Later ones mean that its channels have closed.
 constexpr int link_settle_ticks = ticks_per_second / 2;
 
+/// A client whose game packets come again after this long was stopped, or its network was. Its link
+/// still owes it, in order, all that the server sent meanwhile, and a fresh state would arrive only
+/// behind that, already old. So the link is given up as if it had broken.
+constexpr int max_link_pause_ticks = 6 * ticks_per_second;
+
 /// Which road a game packet came by.
 enum class PacketRoute { socket, channel };
 
@@ -51,6 +56,7 @@ struct Client {
     int lobbyless_ticks = 0;          ///< since it was last in a lobby or asked for one
     LinkUse link = LinkUse::waiting;  ///< in the current lobby
     int link_ticks = 0;               ///< since it began to carry
+    int packet_pause_ticks = 0;       ///< since its last game packet
     bool closed = false;              ///< nothing more is read, and the next tick removes it
 };
 

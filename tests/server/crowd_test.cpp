@@ -23,15 +23,18 @@ constexpr std::string_view too_many_connections = "Too many connections from you
 /// Well above the server's places, so that a single host would fill it without the limit.
 constexpr int crowd_size = 300;
 constexpr auto crowd_ping_period = 1s;
+/// Fewer than the handshakes that the listener lets one host have under way, so that all open.
+constexpr int crowd_dialling = 24;
 
-/// Sockets from one address that all dial at once, and then only ping. Lives on the loop's thread.
+/// Sockets from one address that open, `dialling` at a time, and then only ping. Lives on the
+/// loop's thread.
 class IdleCrowd {
 public:
-    IdleCrowd(EventLoop& loop, std::string url, std::string address)
+    IdleCrowd(EventLoop& loop, std::string url, std::string address, int dialling)
         : loop_(loop), url_(std::move(url)), address_(std::move(address)) {
         sockets_.resize(crowd_size);
         was_open_.resize(crowd_size);
-        for (int i = 0; i < crowd_size; ++i) dial_next();
+        for (int i = 0; i < dialling; ++i) dial_next();
         pinger_ = Timer(loop_, crowd_ping_period, [this] {
             for (WebSocket& socket : sockets_) socket.send_text(lobby_request_write(PingRequest{}));
         });
@@ -78,43 +81,69 @@ private:
     Timer pinger_;
 };
 
+/// Waits until the crowd has opened or failed every socket; false after 10 s.
+bool crowd_settle(LoopThread& thread, const IdleCrowd& crowd) {
+    bool settled = false;
+    for (const Clock::time_point end = Clock::now() + 10s; !settled && Clock::now() < end;) {
+        std::this_thread::sleep_for(50ms);
+        thread.loop().call([&] { settled = crowd.settled(); });
+    }
+    return settled;
+}
+
+void welcome_expect(const SocketReply& welcome) {
+    EXPECT_TRUE(reply_is<WelcomeReply>(welcome.text)) << welcome.text;
+    EXPECT_LT(welcome.time, 500ms);
+}
+
+double milliseconds(Clock::duration time) {
+    return std::chrono::duration<double, std::milli>(time).count();
+}
+
 TEST(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
     const ServerProcess server;
     LoopThread thread;
     std::unique_ptr<IdleCrowd> crowd;
-    thread.loop().call(
-        [&] { crowd = std::make_unique<IdleCrowd>(thread.loop(), server.url(), "127.0.0.2"); });
-    // In the middle of the burst, and once the crowd holds what it can.
-    std::vector<SocketReply> welcomes;
+    thread.loop().call([&] {
+        crowd =
+            std::make_unique<IdleCrowd>(thread.loop(), server.url(), "127.0.0.2", crowd_dialling);
+    });
+    ASSERT_TRUE(crowd_settle(thread, *crowd));
     WebSocket newcomer;
-    WebSocket latecomer;
-    welcomes.push_back(socket_reply(thread.loop(), server.url(), "127.0.0.3",
-                                    CreateRequest{.name = "Newcomer"}, newcomer));
-    bool settled = false;
-    for (const Clock::time_point end = Clock::now() + 10s; !settled && Clock::now() < end;) {
-        std::this_thread::sleep_for(50ms);
-        thread.loop().call([&] { settled = crowd->settled(); });
-    }
-    ASSERT_TRUE(settled);
-    welcomes.push_back(socket_reply(thread.loop(), server.url(), "127.0.0.5",
-                                    CreateRequest{.name = "Latecomer"}, latecomer));
-    for (const SocketReply& welcome : welcomes) {
-        EXPECT_TRUE(reply_is<WelcomeReply>(welcome.text)) << welcome.text;
-        EXPECT_LT(welcome.time, 500ms);
-    }
+    const SocketReply welcome = socket_reply(thread.loop(), server.url(), "127.0.0.3",
+                                             CreateRequest{.name = "Newcomer"}, newcomer);
+    welcome_expect(welcome);
     std::this_thread::sleep_for(crowd_ping_period);
-
     thread.loop().call([&] {
         std::printf(
-            "%d sockets from one address: %d held, %d refused, %d cut short; a welcome came %.1f "
-            "ms after "
-            "its socket began to connect during their burst, %.1f ms after it\n",
-            crowd_size, crowd->held(), crowd->refused, crowd->failed,
-            std::chrono::duration<double, std::milli>(welcomes[0].time).count(),
-            std::chrono::duration<double, std::milli>(welcomes[1].time).count());
-        // The listener cuts short the handshakes of a burst from one host beyond a few dozen.
+            "%d sockets from one address: %d held, %d refused; a newcomer's welcome came "
+            "%.1f ms after its socket began to connect\n",
+            crowd_size, crowd->held(), crowd->refused, milliseconds(welcome.time));
+        EXPECT_EQ(crowd->failed, 0);
         EXPECT_EQ(crowd->held(), static_cast<int>(max_connections_per_group));
-        EXPECT_GT(crowd->refused, 0);
+        EXPECT_EQ(crowd->refused, crowd_size - static_cast<int>(max_connections_per_group));
+        EXPECT_EQ(crowd->other_texts, 0);
+        crowd.reset();
+    });
+
+    // All at once, with another newcomer in the middle of the burst. The listener cuts short the
+    // handshakes of one host beyond a few dozen, before they cost the server anything.
+    WebSocket caller;
+    thread.loop().call([&] {
+        crowd = std::make_unique<IdleCrowd>(thread.loop(), server.url(), "127.0.0.4", crowd_size);
+    });
+    const SocketReply burst_welcome = socket_reply(thread.loop(), server.url(), "127.0.0.5",
+                                                   CreateRequest{.name = "Caller"}, caller);
+    welcome_expect(burst_welcome);
+    ASSERT_TRUE(crowd_settle(thread, *crowd));
+    std::this_thread::sleep_for(crowd_ping_period);
+    thread.loop().call([&] {
+        std::printf(
+            "%d sockets from one address at once: %d held, %d refused, %d cut short; a "
+            "welcome in the burst came %.1f ms after its socket began to connect\n",
+            crowd_size, crowd->held(), crowd->refused, crowd->failed,
+            milliseconds(burst_welcome.time));
+        EXPECT_EQ(crowd->held(), static_cast<int>(max_connections_per_group));
         EXPECT_EQ(crowd->refused + crowd->failed,
                   crowd_size - static_cast<int>(max_connections_per_group));
         EXPECT_EQ(crowd->other_texts, 0);
@@ -137,11 +166,14 @@ TEST(ServerCrowd, AHouseholdFillsALobbyWatchesAMatchAndItsOthersStillBrowse) {
     for (int i = 0; i < 2; ++i) browsers.push_back(&party.add(household_link(), server.url()));
     ASSERT_TRUE(party.meet(members));
 
-    // Two fight, two watch them, and the rest keep clear of the pads.
+    // A lobby holds 16, so the household's watchers are among its players: two start a match and
+    // two watch it, while the other twelve fight in the sandbox, having kept clear of the pad.
     const Players fighters(members.begin(), members.begin() + 2);
     const Players watchers(members.begin() + 2, members.begin() + 4);
+    const Players brawlers(members.begin() + 4, members.end());
     Party::send_to(Players(members.begin() + 2, members.end()), {416.0f, 320.0f});
     ASSERT_TRUE(party.start_match(fighters, left_floor, {.players = 2}));
+    for (Player* brawler : brawlers) brawler->goal.reset();
     const int game_room = fighters[0]->room();
     for (Player* watcher : watchers) room_join(watcher->online, game_room);
     for (Player* browser : browsers) lobby_list(browser->net, browser->profile);

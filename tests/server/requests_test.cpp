@@ -312,6 +312,26 @@ TEST_F(Requests, GamePacketsOverTheSocketAfterTheLinkMeanThatItClosed) {
     EXPECT_EQ(bo.mail->links_given_up, 2);
 }
 
+TEST_F(Requests, PacketsOverTheLinkAfterALongPauseCloseIt) {
+    const auto inputs_after = [&](int pause) {
+        server.run(pause);
+        const std::size_t states = bo.packets<StatePacket>().size();
+        const std::size_t tables = bo.packets<RoomsPacket>().size();
+        bo.send(InputsPacket{.ack = sandbox().tick - 1, .first = sandbox().tick, .frames = {{}}},
+                PacketRoute::channel);
+        server.run(1);
+        return bo.packets<StatePacket>().size() > states &&
+               bo.packets<RoomsPacket>().size() > tables;
+    };
+    bo.send(InputsPacket{.ack = sandbox().tick - 1, .first = sandbox().tick, .frames = {{}}},
+            PacketRoute::channel);
+    EXPECT_FALSE(inputs_after(max_link_pause_ticks - 1));
+    EXPECT_EQ(bo.mail->links_given_up, 0);
+    // What the link still owes would hold up a fresh state: everything takes the socket.
+    EXPECT_TRUE(inputs_after(max_link_pause_ticks));
+    EXPECT_EQ(bo.mail->links_given_up, 1);
+}
+
 TEST_F(Requests, InputsThatComeAgainLateAfterAPauseGetAFreshStateAtOnce) {
     /// The states that Al gets for inputs `late` ticks late after `quiet` ticks without any, when
     /// it had been sent one just before the pause, as a client may be while it is stopped.
@@ -359,9 +379,7 @@ TEST_F(Requests, ALateClientOnALossyLineIsNotSentAStateForEveryGap) {
     EXPECT_EQ(al.packets<StatePacket>().size(), before + 1);
 }
 
-}  // namespace
-
-TEST_F(Requests, AStateThatBringsNoInputsIsSentAgainLessAndLessOften) {
+TEST_F(Requests, AFirstStateThatBringsNoInputsIsSentAgainLessAndLessOften) {
     const RawClient cy(server);
     enter(cy, "Cy");
     std::vector<int> gaps;  // between the states that Cy is sent
@@ -379,10 +397,13 @@ TEST_F(Requests, AStateThatBringsNoInputsIsSentAgainLessAndLessOften) {
     const int second = unanswered_state_ticks;
     EXPECT_EQ(gaps, (std::vector<int>{second, 2 * second, 4 * second, 8 * second, 8 * second}));
 
-    // Once its inputs come, it has what it needs.
+    // Once its inputs have come, it asks for what it lacks, as one that has stopped cannot.
     gaps.clear();
     const int tick = sandbox().tick;
     cy.send(InputsPacket{.ack = tick - 1, .first = tick, .frames = {{}}});
+    cy.send(ResyncRequestPacket{});
     watch(10 * ticks_per_second);
-    EXPECT_TRUE(gaps.empty());
+    EXPECT_EQ(gaps.size(), 1U);
 }
+
+}  // namespace

@@ -13,6 +13,7 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 /// Two, as the process of a game shared by two players on one machine holds.

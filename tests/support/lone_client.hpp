@@ -14,11 +14,9 @@
 #include <string>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
-
 /// What a lone client says after each of its steps.
 struct Report {
-    Clock::time_point time;
+    std::chrono::steady_clock::time_point time;
     int confirmed_tick = 0;
     int current_tick = 0;
     bool linked = false;  ///< both its channels are open
@@ -75,7 +73,8 @@ public:
             Report report;
             line >> number >> nanoseconds >> report.confirmed_tick >> report.current_tick >>
                 linked >> report.states;
-            report.time = Clock::time_point(std::chrono::nanoseconds(nanoseconds));
+            report.time =
+                std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanoseconds));
             report.linked = linked != 0;
             if (number >= players.size()) players.resize(number + 1);
             players[number].push_back(report);
