@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "figures.hpp"
 #include "protocol/lobby_messages.hpp"
 #include "server/failed_joins.hpp"
 #include "support/server_process.hpp"
@@ -40,19 +40,13 @@ std::string address_text(std::uint32_t address) {
            std::to_string((address >> 8) & 0xFFU) + "." + std::to_string(address & 0xFFU);
 }
 
-/// The number after `key` in /proc/PID/status, in kB.
-long status_kb(pid_t process, std::string_view key) {
-    std::ifstream file("/proc/" + std::to_string(process) + "/status");
-    std::string word;
-    while (file >> word && word != key) {
-    }
-    long value = 0;
-    file >> value;
-    return value;
+/// The figure of /proc/PID/status after `key`, in kB.
+double status_kb(pid_t process, std::string_view key) {
+    return file_value("/proc/" + std::to_string(process) + "/status", key);
 }
 
-double mb(long kb) {
-    return static_cast<double>(kb) / 1024.0;
+double mb(double kb) {
+    return kb / 1024.0;
 }
 
 /// Each address once, `flood_width` at a time. Lives on the loop's thread.
@@ -115,7 +109,7 @@ int main() {
     const ServerProcess server;
     const pid_t pid = server.pid();
     std::this_thread::sleep_for(1s);
-    const long before_kb = status_kb(pid, "VmRSS:");
+    const double before_kb = status_kb(pid, "VmRSS:");
     std::printf("Before: %.1f MB\n", mb(before_kb));
     std::fflush(stdout);
 
@@ -137,7 +131,7 @@ int main() {
             flood.reset();
         });
     }
-    const long peak_kb = status_kb(pid, "VmHWM:");
+    const double peak_kb = status_kb(pid, "VmHWM:");
     std::printf("Peak: %.1f MB; at the flood's end %.1f MB\n", mb(peak_kb),
                 mb(status_kb(pid, "VmRSS:")));
     std::fflush(stdout);
@@ -151,7 +145,7 @@ int main() {
                     mb(status_kb(pid, "VmRSS:")));
         std::fflush(stdout);
     }
-    const long after_kb = status_kb(pid, "VmRSS:");
+    const double after_kb = status_kb(pid, "VmRSS:");
     std::printf("After: %.1f MB, %+.1f MB on before\n", mb(after_kb), mb(after_kb - before_kb));
     return EXIT_SUCCESS;
 }

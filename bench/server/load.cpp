@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <thread>
 
+#include "figures.hpp"
 #include "support/party.hpp"
 #include "support/server_process.hpp"
 
@@ -16,17 +16,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int measured_seconds = 15;
-
-/// The number after the first word that is `key`.
-double file_value(const std::string& path, std::string_view key) {
-    std::ifstream file(path);
-    std::string word;
-    while (file >> word && word != key) {
-    }
-    double value = 0.0;
-    file >> value;
-    return value;
-}
 
 double cpu_seconds(pid_t process) {
     clockid_t clock = 0;

@@ -3,16 +3,17 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "support/child_process.hpp"
 
 /// What a lone client says after each of its steps.
 struct Report {
@@ -33,19 +34,9 @@ public:
         std::vector<std::string> arguments = {LONE_CLIENT_PROGRAM, url, code,
                                               std::to_string(count)};
         if (!address.empty()) arguments.push_back(address);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) std::abort();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        output_ = ends[0];
+        const ChildProcess child = child_start(std::move(arguments), /*errors_too=*/false);
+        pid_ = child.pid;
+        output_ = child.output;
         fcntl(output_, F_SETFL, O_NONBLOCK);
     }
     LoneClient(const LoneClient&) = delete;

@@ -50,8 +50,7 @@ private:
 struct RawClient {
     explicit RawClient(Server& to, std::string address = "127.0.0.1")
         : server(&to),
-          client(
-              &server_connect(to, std::make_unique<MailboxConnection>(mail), address)) {}
+          client(&server_connect(to, std::make_unique<MailboxConnection>(mail), address)) {}
 
     void say(std::string_view text) const {
         if (!mail->closed) server_receive_request(*server, *client, text);

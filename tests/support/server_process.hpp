@@ -1,36 +1,24 @@
 // The real kerfuffle-server as a child process. Its path is the macro SERVER_PROGRAM.
 #pragma once
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/child_process.hpp"
 
 class ServerProcess {
 public:
     /// Returns when the server has written its first line, or has ended.
     explicit ServerProcess(std::vector<std::string> arguments = {"--listen", "127.0.0.1:0"}) {
         arguments.insert(arguments.begin(), SERVER_PROGRAM);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) std::abort();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        output_ = ends[0];
+        const ChildProcess child = child_start(std::move(arguments), /*errors_too=*/true);
+        pid_ = child.pid;
+        output_ = child.output;
         for (char c = 0; read(output_, &c, 1) == 1 && c != '\n';) first_line_ += c;
     }
     ServerProcess(const ServerProcess&) = delete;
