@@ -69,7 +69,7 @@ int packet_cost(const ClientPacket& packet) {
 void client_age(Client& client) {
     if (client.closed) return;
     if (client.link == LinkUse::carrying) ++client.link_ticks;
-    ++client.packet_pause_ticks;
+    client.packet_pause_ticks = std::min(client.packet_pause_ticks + 1, max_link_pause_ticks);
     client.debt = std::max(0, client.debt - debt_forgiven_per_tick);
     client.lobbyless_ticks = client.lobby ? 0 : client.lobbyless_ticks + 1;
     if (++client.silent_ticks > max_silent_ticks || client.connection->backlog() > max_backlog) {
@@ -265,6 +265,7 @@ namespace {
 /// A client sends on the WebSocket only while its channels are not both open. Once they have been,
 /// that is a sign that they have closed, which nothing else tells the server until its own side of
 /// the link gives up, many seconds later. Meanwhile all that it sent on the link would be lost.
+/// Packets that come again after a long `pause` end the link too.
 void link_follow(Client& client, PacketRoute route, int pause) {
     if (route == PacketRoute::channel && client.link == LinkUse::waiting) {
         client.link = LinkUse::carrying;

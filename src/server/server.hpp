@@ -56,7 +56,7 @@ struct Client {
     int lobbyless_ticks = 0;          ///< since it was last in a lobby or asked for one
     LinkUse link = LinkUse::waiting;  ///< in the current lobby
     int link_ticks = 0;               ///< since it began to carry
-    int packet_pause_ticks = 0;       ///< since its last game packet
+    int packet_pause_ticks = 0;       ///< since its last game packet, up to the longest pause
     bool closed = false;              ///< nothing more is read, and the next tick removes it
 };
 
