@@ -104,6 +104,7 @@ TEST(OnlineMatch, TwoPlayToTheResultsOverABadLinkAndAThirdWatches) {
     ready_and_charge(ben);
     cat.wait_for("Spectating ");
 
+    punch_until_won(ben, ann);
     for (Player* player : {&ann, &ben, &cat}) player->wait_for(" Won the Match!");
     for (Player* player : {&ann, &ben, &cat}) {
         player->game().terminate();

@@ -147,16 +147,22 @@ TEST(ServerNetwork, PlayGoesOnAfterAStateTooLargeForAChannelAndAfterALinkBreaks)
 
     lobby_leave(second.net);
     ASSERT_TRUE(party.until([&] { return first.world.count == 1; }));
-    thread.loop().call([&] {
-        Room& sandbox = network->server().lobbies.begin()->second.rooms.sandbox;
-        Projectile idle;
-        idle.non_weapon = true;
-        idle.owner = 0;
-        sandbox.world.fighters[0].hitstun = 100.0f;  // which keeps its projectiles as they are
-        sandbox.world.projectiles.live.resize(channel_max_message / sizeof idle, idle);
-        sandbox.viewers[0].state_wanted = true;
-        sandbox.viewers[0].next_state_tick = 0;
-    });
+    // Between two ticks whose hashes go out: the state that shows the change must reach the client
+    // before a hash of the changed world, which it could not have foreseen.
+    for (bool changed = false; !changed;) {
+        thread.loop().call([&] {
+            Room& sandbox = network->server().lobbies.begin()->second.rooms.sandbox;
+            if (sandbox.tick % hash_interval == 0) return;
+            Projectile idle;
+            idle.non_weapon = true;
+            idle.owner = 0;
+            sandbox.world.fighters[0].hitstun = 100.0f;  // which keeps its projectiles as they are
+            sandbox.world.projectiles.live.resize(channel_max_message / sizeof idle, idle);
+            sandbox.viewers[0].state_wanted = true;
+            sandbox.viewers[0].next_state_tick = 0;
+            changed = true;
+        });
+    }
     ASSERT_TRUE(party.until([&] { return state_write(first.world).size() > channel_max_message; }));
     EXPECT_TRUE(plays_on(first));
 }

@@ -72,6 +72,20 @@ std::optional<Clock::duration> time_to_step(const std::vector<Report>& reports,
     return first;
 }
 
+/// What a client that did not get in step said last, for the log of a failure.
+void report_print(const std::vector<Report>& reports, Clock::time_point resumed,
+                  const std::vector<Sample>& steady) {
+    const auto since = std::ranges::count_if(
+        reports, [&](const Report& report) { return report.time >= resumed; });
+    const Report& last = reports.back();
+    std::printf(
+        "  %td reports since it ran again; the last %.0f ms after, at confirmed tick %d "
+        "(the watcher's %d), current tick %d, %s, %d states loaded\n",
+        since, std::chrono::duration<double, std::milli>(last.time - resumed).count(),
+        last.confirmed_tick, confirmed_at(steady, last.time), last.current_tick,
+        last.linked ? "channels open" : "channels closed", last.states);
+}
+
 TEST(ServerStops, AStoppedClientIsInStepWithinASecondOfRunningAgainAndNobodyElseNotices) {
     const ServerProcess server;
     Party party{.wait = [next = Clock::now()]() mutable {
@@ -131,6 +145,7 @@ TEST(ServerStops, AStoppedClientIsInStepWithinASecondOfRunningAgainAndNobodyElse
                         reports.back().linked ? "kept its channels" : "lost its channels",
                         time ? std::chrono::duration<double, std::milli>(*time).count() : -1.0);
             EXPECT_LT(time.value_or(Clock::duration::max()), max_time_to_step) << stop_s;
+            if (!time) report_print(reports, resumed[i], watched);
         }
         ++i;
     }
