@@ -34,9 +34,8 @@ void report(int number, const Player& player) {
 bool guests_send(Party& party) {
     const Player& host = party.players.front();
     if (host.net.state != NetState::in_lobby) return false;
-    for (Player& guest :
-         std::ranges::subrange(std::next(party.players.begin()), party.players.end())) {
-        lobby_join(guest.net, guest.profile, host.net.lobby_code, "");
+    for (auto guest = std::next(party.players.begin()); guest != party.players.end(); ++guest) {
+        lobby_join(guest->net, guest->profile, host.net.lobby_code, "");
     }
     return true;
 }
