@@ -9,6 +9,9 @@
 #include "play/player.hpp"
 #include "play/process.hpp"
 
+/// Where the puncher aims, in canvas px: level with the fighters at the wall.
+constexpr int punch_aim_y = 240;
+
 /// In the picks. The digit puts the highlighted weapon, at first the Fist, into the slot.
 inline void fist_pick(Player& player) {
     player.press("1");
@@ -22,7 +25,7 @@ inline void ready_and_flee(Player& player) {
 
 inline void ready_and_charge(Player& player) {
     ready_and_flee(player);
-    player.hold_click({0, 240});
+    player.hold_click({0, punch_aim_y});
 }
 
 /// Punches on until `judge` sees the match won: towards the left wall, where the other is caught,
@@ -30,7 +33,7 @@ inline void ready_and_charge(Player& player) {
 inline void punch_until_won(Player& puncher, Player& judge) {
     bool leftwards = true;
     wait_until("a winner", [&] {
-        puncher.point_at({leftwards ? 0 : canvas_width - 1, 240});
+        puncher.point_at({leftwards ? 0 : canvas_width - 1, punch_aim_y});
         leftwards = !leftwards;
         return judge.sees(" Won the Match!");
     });
