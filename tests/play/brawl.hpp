@@ -6,6 +6,7 @@
 // Bots would not do: against players who stand still, some of their matches never end.
 #pragma once
 
+#include "base/canvas.hpp"
 #include "play/player.hpp"
 #include "play/process.hpp"
 

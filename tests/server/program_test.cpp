@@ -162,6 +162,7 @@ TEST(ServerNetwork, PlayGoesOnAfterAStateTooLargeForAChannelAndAfterALinkBreaks)
             sandbox.viewers[0].next_state_tick = 0;
             changed = true;
         });
+        if (!changed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(party.until([&] { return state_write(first.world).size() > channel_max_message; }));
     EXPECT_TRUE(plays_on(first));

@@ -313,22 +313,28 @@ TEST_F(Requests, GamePacketsOverTheSocketAfterTheLinkMeanThatItClosed) {
 }
 
 TEST_F(Requests, PacketsOverTheLinkAfterALongPauseCloseIt) {
-    const auto inputs_after = [&](int pause) {
-        server.run(pause);
+    /// The states and the rooms tables that Bo is sent in the tick after its inputs come over the
+    /// link `pause` ticks after its last packet.
+    const auto sent_after = [&](int pause) {
+        server.run(pause - 1);
         const std::size_t states = bo.packets<StatePacket>().size();
         const std::size_t tables = bo.packets<RoomsPacket>().size();
         bo.send(InputsPacket{.ack = sandbox().tick - 1, .first = sandbox().tick, .frames = {{}}},
                 PacketRoute::channel);
         server.run(1);
-        return bo.packets<StatePacket>().size() > states &&
-               bo.packets<RoomsPacket>().size() > tables;
+        return std::pair{bo.packets<StatePacket>().size() - states,
+                         bo.packets<RoomsPacket>().size() - tables};
     };
-    bo.send(InputsPacket{.ack = sandbox().tick - 1, .first = sandbox().tick, .frames = {{}}},
-            PacketRoute::channel);
-    EXPECT_FALSE(inputs_after(max_link_pause_ticks - 1));
+    // However late the link carries its first packet, that is no pause of a link.
+    sent_after(max_link_pause_ticks);
+    EXPECT_EQ(bo.mail->links_given_up, 0);
+
+    EXPECT_EQ(sent_after(max_link_pause_ticks - 1), std::pair(std::size_t{0}, std::size_t{0}));
     EXPECT_EQ(bo.mail->links_given_up, 0);
     // What the link still owes would hold up a fresh state: everything takes the socket.
-    EXPECT_TRUE(inputs_after(max_link_pause_ticks));
+    const auto [states, tables] = sent_after(max_link_pause_ticks);
+    EXPECT_EQ(states, 1U);
+    EXPECT_EQ(tables, 1U);
     EXPECT_EQ(bo.mail->links_given_up, 1);
 }
 
