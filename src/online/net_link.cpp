@@ -35,7 +35,8 @@ public:
     void socket_open(std::string_view url) override {
         if (socket_) return;
         if (!thread_) thread_.emplace();
-        socket_ = WebSocket(thread_->loop(), url, socket_callbacks(), {}, options_.local_address);
+        socket_ = WebSocket(thread_->loop(), url, socket_callbacks(), options_.trust_file,
+                            options_.local_address);
     }
 
     void socket_close() override { socket_ = {}; }

@@ -82,6 +82,9 @@ struct NetLinkOptions {
     /// A numeric address that the WebSocket leaves from, such as one of the loopback range, so
     /// that tests can be many hosts; empty lets the system choose.
     std::string local_address;
+    /// A PEM file of certificates that a "wss" server's must be among, in place of the system's
+    /// trust, as for a server that a test made its own certificate for; empty keeps the system's.
+    std::string trust_file;
 };
 
 /// The real network and SDL's clock. Its thread starts when the first socket is opened.

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <future>
 #include <thread>
 
 #include "server/network.hpp"
 #include "sim/state/image.hpp"
+#include "support/certificate.hpp"
 #include "support/party.hpp"
 #include "support/server_process.hpp"
 #include "transport/peer_connection.hpp"
@@ -43,17 +43,11 @@ TEST(ServerProgram, WhatItCannotServeGivesAReasonAndAFailingStatus) {
 }
 
 TEST(ServerProgram, ACertificateMakesItSecureAndSigintEndsIt) {
-    std::string folder = std::filesystem::temp_directory_path() / "kerfuffle-XXXXXX";
-    ASSERT_TRUE(mkdtemp(folder.data()));
-    const std::string certificate = folder + "/certificate.pem";
-    const std::string key = folder + "/key.pem";
-    const std::string command =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -noenc -subj /CN=test"
-        " -addext subjectAltName=IP:127.0.0.1 -out '" +
-        certificate + "' -keyout '" + key + "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Certificate certificate;
+    ASSERT_TRUE(certificate.made);
 
-    ServerProcess server({"--listen", "127.0.0.1:0", "--cert", certificate, "--key", key});
+    ServerProcess server(
+        {"--listen", "127.0.0.1:0", "--cert", certificate.file, "--key", certificate.key});
     EXPECT_TRUE(server.url().starts_with("wss://127.0.0.1:")) << server.first_line();
     std::promise<std::string> reply;
     LoopThread thread;
@@ -62,11 +56,12 @@ TEST(ServerProgram, ACertificateMakesItSecureAndSigintEndsIt) {
     callbacks.on_open = [&] { socket.send_text(lobby_request_write(ListRequest{})); };
     callbacks.on_text =
         callbacks.on_error = [&](const std::string& text) { reply.set_value(text); };
-    thread.loop().call([&] { socket = {thread.loop(), server.url(), callbacks, certificate}; });
+    thread.loop().call([&] {
+        socket = {thread.loop(), server.url(), callbacks, certificate.file};
+    });
     EXPECT_EQ(reply.get_future().get(), lobby_reply_write(LobbiesReply{}));
 
     EXPECT_EQ(server.end(SIGINT), 0);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(ServerProgram, PlaysWithAndWithoutChannelsUntilSigtermEndsIt) {

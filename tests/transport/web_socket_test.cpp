@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "helpers.hpp"
+#include "support/certificate.hpp"
 #include "transport/detail/upgrade.hpp"
 
 using testing::ElementsAre;
@@ -17,26 +18,11 @@ using testing::StartsWith;
 
 namespace {
 
-/// A self-signed certificate and its key, as files.
-struct Certificate {
-    std::string folder = testing::TempDir() + "kerfuffle-XXXXXX";
-    std::string file;
-    std::string key;
-
-    explicit Certificate(const std::string& subject) {
-        EXPECT_TRUE(mkdtemp(folder.data()));
-        file = folder + "/certificate.pem";
-        key = folder + "/key.pem";
-        const std::string command =
-            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -noenc -subj /CN=test"
-            " -addext subjectAltName=" +
-            subject + " -out '" + file + "' -keyout '" + key + "' 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-    ~Certificate() { std::filesystem::remove_all(folder); }
-
-    ListenerConfig config() const { return {.certificate_file = file, .key_file = key}; }
-};
+/// The listener's side of a certificate.
+ListenerConfig tls_config(const Certificate& certificate) {
+    EXPECT_TRUE(certificate.made);
+    return {.certificate_file = certificate.file, .key_file = certificate.key};
+}
 
 struct EchoServer {
     std::list<WebSocket> sockets;
@@ -122,7 +108,7 @@ struct ServerByHand {
 
 TEST(WebSocket, CarriesTextAndTheLargestMessagePlainAndEncrypted) {
     const Certificate certificate("IP:127.0.0.1");
-    for (const ListenerConfig& config : {ListenerConfig{}, certificate.config()}) {
+    for (const ListenerConfig& config : {ListenerConfig{}, tls_config(certificate)}) {
         EventLoop loop;
         EchoServer server(loop, config);
         SCOPED_TRACE(server.listener.url());
@@ -145,8 +131,8 @@ TEST(WebSocket, RefusesAnUntrustedCertificateAndOneForAnotherHost) {
     const Certificate ours("IP:127.0.0.1");
     const Certificate elsewhere("DNS:elsewhere.invalid");
     EventLoop loop;
-    EchoServer untrusted(loop, ours.config());
-    EchoServer misnamed(loop, elsewhere.config());
+    EchoServer untrusted(loop, tls_config(ours));
+    EchoServer misnamed(loop, tls_config(elsewhere));
     const auto refused = ElementsAre(HasSubstr("certificate"), "closed");
     EXPECT_THAT(Client(loop, untrusted.listener.url()).events, refused);
     EXPECT_THAT(Client(loop, misnamed.listener.url(), elsewhere.file).events, refused);
@@ -233,7 +219,7 @@ TEST(WebSocket, QuittingAtAnyMomentIsCleanAndSilent) {
         std::unique_ptr<EchoServer> server;
         server_thread->loop().call([&] {
             server = std::make_unique<EchoServer>(
-                server_thread->loop(), round % 2 ? certificate.config() : ListenerConfig{});
+                server_thread->loop(), round % 2 ? tls_config(certificate) : ListenerConfig{});
         });
         const auto server_end = [&] {
             if (server_thread) server_thread->loop().call([&] { server.reset(); });
