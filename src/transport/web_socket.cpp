@@ -102,11 +102,12 @@ void WebSocket::State::request_send(GSocketClient* dialler, GAsyncResult* result
 
     loop_hold_for(loop, dialled);
     Ref<GSocket> socket(G_SOCKET(g_object_ref(g_socket_connection_get_socket(dialled))));
-    guard_ = std::make_shared<GuardedStream>(
-        std::move(socket), Ref<GIOStream>(G_IO_STREAM(dialled)), web_socket_max_message);
+    guard_ = std::make_shared<GuardedStream>(std::move(socket),
+                                             gio_stream_end(Ref<GIOStream>(G_IO_STREAM(dialled))),
+                                             web_socket_max_message);
     if (closed_) return finish();
     guard_->write(request_.text);
-    reply_readable_ = source_watch(guard_->read_source(), [this] { reply_read(); });
+    reply_readable_ = guard_->read_watch([this] { reply_read(); });
 }
 
 void WebSocket::State::reply_read() {
@@ -116,7 +117,7 @@ void WebSocket::State::reply_read() {
         Failure failure;
         const gssize count = guard_->read(&byte, 1, failure.out());
         if (failure.would_block()) {
-            reply_readable_ = source_watch(guard_->read_source(), [this] { reply_read(); });
+            reply_readable_ = guard_->read_watch([this] { reply_read(); });
             return;
         }
         if (count <= 0) return fail("The server hung up");

@@ -1,16 +1,21 @@
 // libsoup's own server neither limits nor times the connections that have not finished their
 // handshake, and cannot be given a `GuardedStream`. So they are accepted here, and handed to
-// libsoup once they are WebSockets.
+// libsoup once they are WebSockets. Until then a connection costs the loop next to nothing: a TLS
+// caller gets its OpenSSL connection only when its first record has come and the handshake budget
+// (tls_admission.hpp) lets it go ahead, and everything is driven by the loop, without threads.
 
-#include <openssl/err.h>
-#include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <list>
 #include <utility>
 
 #include "transport/address_group.hpp"
+#include "transport/detail/tls_admission.hpp"
+#include "transport/detail/tls_server.hpp"
 #include "transport/detail/upgrade.hpp"
 #include "transport/detail/web_socket_state.hpp"
 #include "transport/web_socket.hpp"
@@ -19,6 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
+/// For the whole of the TLS and the WebSocket handshakes.
 constexpr auto handshake_timeout = 10s;
 // Unfinished handshakes. Beyond `max_callers_per_group` of one address group the group's own oldest
 // is dropped, so that a host that dials in bursts or never finishes holds up nobody else; beyond
@@ -35,26 +41,46 @@ constexpr auto accept_pause = 100ms;
 
 /// A connection that is not a WebSocket yet.
 struct Caller {
+    HandshakeBudget::Ticket ticket = 0;
     std::string group;  ///< of its address
+    std::chrono::microseconds accepted_at{};
+    /// Until `stream` holds it.
+    Ref<GSocket> socket;
+    /// While the TLS handshake goes on.
+    std::unique_ptr<TlsServerEnd> tls;
+    /// Once the request can be read.
     std::shared_ptr<GuardedStream> stream;
     std::string request_head;
     Source readable;
     Alarm deadline;
+    /// Set while the caller waits for its turn there.
+    HandshakeBudget* budget = nullptr;
 
+    Caller() = default;
+    Caller(const Caller&) = delete;
+    Caller& operator=(const Caller&) = delete;
     ~Caller() {
+        if (budget) budget->leave(ticket);
+        readable.reset();
+        tls.reset();
         if (stream) stream->close();
+        if (socket) g_socket_close(socket.get(), nullptr);
     }
 };
 
-/// GLib would take any key, and then fail every handshake.
-bool key_fits_certificate(const ListenerConfig& config) {
-    const Owned<SSL_CTX, SSL_CTX_free> context(SSL_CTX_new(TLS_server_method()));
-    const bool fits =
-        SSL_CTX_use_certificate_chain_file(context.get(), config.certificate_file.c_str()) &&
-        SSL_CTX_use_PrivateKey_file(context.get(), config.key_file.c_str(), SSL_FILETYPE_PEM) &&
-        SSL_CTX_check_private_key(context.get());
-    ERR_clear_error();
-    return fits;
+/// A TLS connection opens with a handshake record.
+constexpr std::uint8_t tls_handshake_record = 0x16;
+
+enum class FirstByte { none_yet, tls, other };
+
+/// Looks without reading, and so without a cost worth a turn of the budget.
+FirstByte first_byte(GSocket* socket) {
+    std::uint8_t byte = 0;
+    const ssize_t count = recv(g_socket_get_fd(socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        return FirstByte::none_yet;
+    }
+    return count == 1 && byte == tls_handshake_record ? FirstByte::tls : FirstByte::other;
 }
 
 std::string host_and_port(const std::string& address, std::uint16_t port) {
@@ -69,11 +95,14 @@ struct WebSocketListener::State : LoopObject {
 
     ListenerConfig config;
     std::function<void(WebSocket)> on_accept;
-    Ref<GTlsCertificate> certificate;
+    std::shared_ptr<TlsServerContext> tls;
     Ref<GSocket> socket;
     Source acceptable;
     Alarm pause;
     std::list<std::shared_ptr<Caller>> callers;
+    HandshakeBudget budget{tls_group_handshakes, tls_all_handshakes};
+    Alarm admitting;
+    HandshakeBudget::Ticket last_ticket = 0;
 
     /// This and `socket_open` return what went wrong, or nothing.
     std::string certificate_load() {
@@ -81,14 +110,9 @@ struct WebSocketListener::State : LoopObject {
         if (config.certificate_file.empty() || config.key_file.empty()) {
             return "A certificate and its key must be given together";
         }
-        const std::string prefix = "Can't use the certificate " + config.certificate_file +
-                                   " with the key " + config.key_file + ": ";
-        Failure failure;
-        certificate.reset(g_tls_certificate_new_from_files(config.certificate_file.c_str(),
-                                                           config.key_file.c_str(), failure.out()));
-        if (!certificate) return prefix + failure.text();
-        if (!key_fits_certificate(config)) return prefix + "they do not belong together";
-        return {};
+        std::string error;
+        tls = TlsServerContext::make(config.certificate_file, config.key_file, error);
+        return error;
     }
 
     std::string socket_open() {
@@ -109,6 +133,7 @@ struct WebSocketListener::State : LoopObject {
             return prefix + failure.text();
         }
         pause = Alarm([this] { accepting_start(); });
+        admitting = Alarm([this] { handshakes_admit(); });
         accepting_start();
         return {};
     }
@@ -139,26 +164,25 @@ struct WebSocketListener::State : LoopObject {
         }
 
         std::string group = address_group(far_end_address(accepted.get()));
-        Ref<GIOStream> stream(
-            G_IO_STREAM(g_socket_connection_factory_create_connection(accepted.get())));
-        if (certificate) {
-            stream.reset(g_tls_server_connection_new(stream.get(), certificate.get(), nullptr));
-            if (!stream) return true;
-        }
-        GIOStream* base = stream.get();
-        loop_hold_for(loop, base);
-
         callers_make_room(group);
-        const auto& caller = callers.emplace_back(std::make_shared<Caller>());
-        caller->group = std::move(group);
-        caller->stream = std::make_shared<GuardedStream>(std::move(accepted), std::move(stream),
-                                                         config.max_incoming_message);
-        caller->deadline = Alarm([this, late = caller.get()] { caller_drop(*late); });
-        caller->deadline.set_in(handshake_timeout);
-        if (certificate) {
-            tls_start(G_TLS_CONNECTION(base), caller);
+        Caller& caller = *callers.emplace_back(std::make_shared<Caller>());
+        caller.ticket = ++last_ticket;
+        caller.group = std::move(group);
+        caller.accepted_at = clock_now();
+        caller.deadline = Alarm([this, &caller] { caller_drop(caller); });
+        if (tls) {
+            caller.socket = std::move(accepted);
+            caller.deadline.set_in(tls_first_record_timeout);
+            caller.readable =
+                socket_watch(caller.socket.get(), [this, &caller] { first_record_come(caller); });
         } else {
-            request_await(*caller);
+            caller.deadline.set_in(handshake_timeout);
+            Ref<GIOStream> connection(
+                G_IO_STREAM(g_socket_connection_factory_create_connection(accepted.get())));
+            caller.stream = std::make_shared<GuardedStream>(std::move(accepted),
+                                                            gio_stream_end(std::move(connection)),
+                                                            config.max_incoming_message);
+            request_await(caller);
         }
         return true;
     }
@@ -173,39 +197,67 @@ struct WebSocketListener::State : LoopObject {
         }
     }
 
-    void tls_start(GTlsConnection* tls, const std::shared_ptr<Caller>& caller) {
-        // While a caller lives, so does its listener.
-        struct Pending {
-            State* listener;
-            std::weak_ptr<Caller> caller;
+    /// The caller has spoken, so the rest of the handshake may take its time; but the answer
+    /// waits for the budget. A hang-up or a caller that speaks no TLS is dropped at once.
+    void first_record_come(Caller& caller) {
+        const FirstByte byte = first_byte(caller.socket.get());
+        if (byte == FirstByte::none_yet) return;
+        if (byte == FirstByte::other) return caller_drop(caller);
+        caller.readable.reset();
+        caller.deadline.set_at(caller.accepted_at + handshake_timeout);
+        caller.budget = &budget;
+        budget.wait(caller.ticket, caller.group, clock_now());
+        admitting.set_in({});
+    }
+
+    void handshakes_admit() {
+        const auto start = clock_now();
+        while (clock_now() - start < tls_admission_slice) {
+            const auto ticket = budget.admit(clock_now());
+            if (!ticket) break;
+            const auto admitted = std::ranges::find_if(
+                callers, [&](const auto& caller) { return caller->ticket == *ticket; });
+            if (admitted != callers.end()) handshake_start(**admitted);
+        }
+        if (const auto next = budget.next_admission(clock_now())) admitting.set_at(*next);
+    }
+
+    void handshake_start(Caller& caller) {
+        caller.budget = nullptr;
+        caller.tls = std::make_unique<TlsServerEnd>(
+            tls, Ref<GSocket>(G_SOCKET(g_object_ref(caller.socket.get()))));
+        handshake_continue(caller);
+    }
+
+    void handshake_continue(Caller& caller) {
+        const auto wait_for = [&](GIOCondition condition) {
+            caller.readable = socket_watch(
+                caller.socket.get(), [this, &caller] { handshake_continue(caller); }, condition);
         };
-        const auto on_done = [](GObject* source, GAsyncResult* result, void* data) {
-            const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-            const bool secured =
-                g_tls_connection_handshake_finish(G_TLS_CONNECTION(source), result, nullptr);
-            const auto waiting = pending->caller.lock();
-            if (!waiting) return;
-            if (!secured) return pending->listener->caller_drop(*waiting);
-            pending->listener->request_await(*waiting);
-        };
-        g_tls_connection_handshake_async(tls, G_PRIORITY_DEFAULT, nullptr, on_done,
-                                         new Pending{this, caller});
+        switch (caller.tls->handshake()) {
+            case TlsStep::wants_read: return wait_for(G_IO_IN);
+            case TlsStep::wants_write: return wait_for(G_IO_OUT);
+            case TlsStep::failed: return caller_drop(caller);
+            case TlsStep::done:
+                caller.stream = std::make_shared<GuardedStream>(
+                    std::move(caller.socket), std::move(caller.tls), config.max_incoming_message);
+                return request_await(caller);
+        }
     }
 
     void request_await(Caller& caller) {
-        caller.readable =
-            source_watch(caller.stream->read_source(), [this, &caller] { request_read(caller); });
+        caller.readable = caller.stream->read_watch([this, &caller] { request_read(caller); });
     }
 
     void request_read(Caller& caller) {
         std::array<char, max_head_size> buffer{};
         Failure failure;
         const gssize count = caller.stream->read(buffer.data(), buffer.size(), failure.out());
-        if (failure.would_block()) return;
+        if (failure.would_block()) return request_await(caller);
         if (count <= 0) return caller_drop(caller);
         caller.request_head.append(buffer.data(), count);
         if (caller.request_head.size() > max_head_size) return caller_drop(caller);
-        if (!caller.request_head.ends_with(head_end)) return;
+        if (!caller.request_head.ends_with(head_end)) return request_await(caller);
 
         const UpgradeReply reply = upgrade_reply(caller.request_head, config.path);
         if (caller.stream->write(reply.text) && reply.accepted) hand_over(std::move(caller.stream));
@@ -228,6 +280,7 @@ struct WebSocketListener::State : LoopObject {
         callers.clear();
         acceptable.reset();
         pause = {};
+        admitting = {};
         if (socket) g_socket_close(socket.get(), nullptr);
         socket.reset();
     }
@@ -243,7 +296,7 @@ WebSocketListener::WebSocketListener(EventLoop& loop, const ListenerConfig& conf
         if (error_.empty()) error_ = state_->socket_open();
         if (!error_.empty()) return;
         port_ = state_->port();
-        url_ = (state_->certificate ? "wss://" : "ws://") + host_and_port(config.address, port_) +
-               config.path;
+        url_ =
+            (state_->tls ? "wss://" : "ws://") + host_and_port(config.address, port_) + config.path;
     });
 }

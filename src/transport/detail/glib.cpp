@@ -22,10 +22,6 @@ gboolean callback_run(void* callback) {
     return G_SOURCE_CONTINUE;
 }
 
-gboolean stream_callback_run(GObject*, void* callback) {
-    return callback_run(callback);
-}
-
 gboolean socket_callback_run(GSocket*, GIOCondition, void* callback) {
     return callback_run(callback);
 }
@@ -36,6 +32,11 @@ constexpr GSourceFuncs alarm_functions = {
             g_source_set_ready_time(source, never);
             return callback(data);
         },
+};
+
+// A source that is ready whenever its child is.
+constexpr GSourceFuncs parent_functions = {
+    .dispatch = [](GSource*, GSourceFunc callback, void* data) { return callback(data); },
 };
 
 }  // namespace
@@ -51,12 +52,17 @@ void source_remove(GSource* source) {
     g_source_unref(source);
 }
 
-Source source_watch(GSource* source, std::function<void()> on_ready) {
-    return source_attach(source, G_SOURCE_FUNC(stream_callback_run), std::move(on_ready));
+Source source_when_ready(GSource* source, std::function<void()> on_ready) {
+    GSource* parent = g_source_new(const_cast<GSourceFuncs*>(&parent_functions), sizeof(GSource));
+    // GLib dispatches a child too, and most kinds of source fail without a callback.
+    g_source_set_dummy_callback(source);
+    g_source_add_child_source(parent, source);
+    g_source_unref(source);
+    return source_attach(parent, callback_run, std::move(on_ready));
 }
 
-Source socket_watch(GSocket* socket, std::function<void()> on_ready) {
-    return source_attach(g_socket_create_source(socket, G_IO_IN, nullptr),
+Source socket_watch(GSocket* socket, std::function<void()> on_ready, GIOCondition condition) {
+    return source_attach(g_socket_create_source(socket, condition, nullptr),
                          G_SOURCE_FUNC(socket_callback_run), std::move(on_ready));
 }
 

@@ -58,11 +58,13 @@ void source_remove(GSource* source);
 /// A source on this thread's loop. Destroying it, even in its own callback, ends the callbacks.
 using Source = Owned<GSource, source_remove>;
 
-/// Takes the source of a pollable stream, and calls back whenever that is ready.
-Source source_watch(GSource* source, std::function<void()> on_ready);
+/// Takes a source without a callback of its own (such as a socket's or a `StreamEnd`'s), and calls
+/// back whenever that is ready.
+Source source_when_ready(GSource* source, std::function<void()> on_ready);
 
-/// Calls back whenever the socket has something to read or accept.
-Source socket_watch(GSocket* socket, std::function<void()> on_ready);
+/// Calls back whenever the socket meets `condition`: by default, has something to read or accept.
+Source socket_watch(GSocket* socket, std::function<void()> on_ready,
+                    GIOCondition condition = G_IO_IN);
 
 /// Microseconds on the monotonic clock.
 std::chrono::microseconds clock_now();

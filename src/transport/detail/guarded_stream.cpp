@@ -91,9 +91,10 @@ Ref<Half> half_make(GType type, const std::shared_ptr<GuardedStream>& guard) {
 
 }  // namespace
 
-GuardedStream::GuardedStream(Ref<GSocket> socket, Ref<GIOStream> base, std::size_t max_message)
+GuardedStream::GuardedStream(Ref<GSocket> socket, std::unique_ptr<StreamEnd> end,
+                             std::size_t max_message)
     : socket_(std::move(socket)),
-      base_(std::move(base)),
+      end_(std::move(end)),
       max_unfinished_(max_message + framing_allowance) {}
 
 Ref<GIOStream> GuardedStream::wrap() {
@@ -103,16 +104,13 @@ Ref<GIOStream> GuardedStream::wrap() {
 }
 
 gssize GuardedStream::read(void* buffer, std::size_t size, GError** error) {
-    if (!base_) return 0;
+    if (!end_) return 0;
     if (unfinished_ > max_unfinished_) {
         return error_give(error, G_IO_ERROR_MESSAGE_TOO_LARGE, "The message is too large");
     }
     const bool pause = burst_ >= max_burst;
-    const gssize count =
-        pause ? error_give(error, G_IO_ERROR_WOULD_BLOCK, "Paused")
-              : g_pollable_input_stream_read_nonblocking(
-                    G_POLLABLE_INPUT_STREAM(g_io_stream_get_input_stream(base_.get())), buffer,
-                    size, nullptr, error);
+    const gssize count = pause ? error_give(error, G_IO_ERROR_WOULD_BLOCK, "Paused")
+                               : end_->read(buffer, size, error);
     maybe_unread_ = pause || count > 0;
     if (count > 0) {
         burst_ += count;
@@ -124,10 +122,9 @@ gssize GuardedStream::read(void* buffer, std::size_t size, GError** error) {
 }
 
 GSource* GuardedStream::read_source() {
-    if (!base_) return g_timeout_source_new(0);
-    GInputStream* input = g_io_stream_get_input_stream(base_.get());
-    if (maybe_unread_) return pollable_source(input, g_timeout_source_new(0), nullptr);
-    return g_pollable_input_stream_create_source(G_POLLABLE_INPUT_STREAM(input), nullptr);
+    // Once closed, a read at once tells the reader so.
+    if (!end_ || maybe_unread_) return g_timeout_source_new(0);
+    return end_->read_source();
 }
 
 bool GuardedStream::write(std::string_view bytes) {
@@ -140,18 +137,16 @@ bool GuardedStream::write(std::string_view bytes) {
 
 void GuardedStream::flush() {
     writable_.reset();
-    auto* output = G_POLLABLE_OUTPUT_STREAM(g_io_stream_get_output_stream(base_.get()));
     while (buffered_amount() > 0) {
         if (sent_ == sending_.size()) {
             sending_ = std::exchange(waiting_, {});
             sent_ = 0;
         }
         Failure failure;
-        const gssize count = g_pollable_output_stream_write_nonblocking(
-            output, sending_.data() + sent_, sending_.size() - sent_, nullptr, failure.out());
+        const gssize count =
+            end_->write(sending_.data() + sent_, sending_.size() - sent_, failure.out());
         if (failure.would_block()) {
-            writable_ = source_watch(g_pollable_output_stream_create_source(output, nullptr),
-                                     [this] { flush(); });
+            writable_ = source_when_ready(end_->write_source(), [this] { flush(); });
             return;
         }
         if (count < 0) {
@@ -163,11 +158,11 @@ void GuardedStream::flush() {
 }
 
 void GuardedStream::close() {
-    if (!base_) return;
+    if (!end_) return;
     broken_ = true;
     writable_.reset();
     // Shut down first, or TLS would block on its farewell to a far end that does not read.
     g_socket_shutdown(socket_.get(), true, true, nullptr);
-    base_.reset();
+    end_.reset();
     socket_.reset();
 }

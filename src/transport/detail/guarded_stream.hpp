@@ -4,16 +4,19 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "transport/detail/glib.hpp"
+#include "transport/detail/stream_end.hpp"
 
 class GuardedStream : public std::enable_shared_from_this<GuardedStream> {
 public:
-    /// `base` reads and writes `socket`, directly or through TLS.
-    GuardedStream(Ref<GSocket> socket, Ref<GIOStream> base, std::size_t max_message);
+    /// `end` reads and writes `socket`, directly or through TLS.
+    GuardedStream(Ref<GSocket> socket, std::unique_ptr<StreamEnd> end, std::size_t max_message);
 
     /// The stream to give to libsoup.
     Ref<GIOStream> wrap();
@@ -21,8 +24,12 @@ public:
     /// Like a pollable stream's read. It pauses after a burst, and fails if too much has come
     /// since `message_completed`.
     gssize read(void* buffer, std::size_t size, GError** error);
-    /// A new source that is ready when `read` is worth calling.
+    /// A new source without a callback, ready when `read` is worth calling.
     GSource* read_source();
+    /// Calls back whenever `read` is worth calling.
+    Source read_watch(std::function<void()> on_ready) {
+        return source_when_ready(read_source(), std::move(on_ready));
+    }
     void message_completed() { unfinished_ = 0; }
 
     /// Sends what it can and keeps the rest. False once the connection is broken or too far behind.
@@ -38,7 +45,7 @@ private:
     void flush();
 
     Ref<GSocket> socket_;
-    Ref<GIOStream> base_;
+    std::unique_ptr<StreamEnd> end_;
 
     std::size_t max_unfinished_;
     std::size_t unfinished_ = 0;

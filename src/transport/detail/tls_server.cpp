@@ -1,0 +1,228 @@
+#include "transport/detail/tls_server.hpp"
+
+#include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/x509.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+/// Below this many connections at once their memory is not worth a look through the heap.
+constexpr std::size_t min_connections_to_give_back = 64;
+/// The heap is given back once the connections have fallen to this share of their peak.
+constexpr std::size_t give_back_fraction = 4;
+
+// A socket BIO of OpenSSL's own would write without MSG_NOSIGNAL, and a caller that hangs up
+// would end the process with SIGPIPE. This one also leaves the descriptor to its `GSocket`.
+
+int socket_of(BIO* bio) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(BIO_get_data(bio)));
+}
+
+bool would_block(ssize_t result) {
+    return result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+}
+
+int bio_write(BIO* bio, const char* bytes, int size) {
+    BIO_clear_retry_flags(bio);
+    const ssize_t sent = send(socket_of(bio), bytes, size, MSG_NOSIGNAL);
+    if (would_block(sent)) BIO_set_retry_write(bio);
+    return static_cast<int>(sent);
+}
+
+int bio_read(BIO* bio, char* buffer, int size) {
+    BIO_clear_retry_flags(bio);
+    const ssize_t received = recv(socket_of(bio), buffer, size, 0);
+    if (would_block(received)) BIO_set_retry_read(bio);
+    return static_cast<int>(received);
+}
+
+long bio_control(BIO*, int command, long, void*) {
+    return command == BIO_CTRL_FLUSH ? 1 : 0;
+}
+
+/// Made once, and kept for the life of the process.
+const BIO_METHOD* socket_bio_method() {
+    static BIO_METHOD* const method = [] {
+        BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "socket");
+        BIO_meth_set_write(made, bio_write);
+        BIO_meth_set_read(made, bio_read);
+        BIO_meth_set_ctrl(made, bio_control);
+        BIO_meth_set_create(made, [](BIO* bio) {
+            BIO_set_init(bio, 1);
+            return 1;
+        });
+        return made;
+    }();
+    return method;
+}
+
+BIO* socket_bio_new(int descriptor) {
+    BIO* bio = BIO_new(socket_bio_method());
+    if (bio) BIO_set_data(bio, reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)));
+    return bio;
+}
+
+/// The first error on OpenSSL's queue, which it then empties.
+std::string failure_text() {
+    const unsigned long code = ERR_peek_error();
+    ERR_clear_error();
+    if (code == 0) return "Unknown error";
+    if (ERR_SYSTEM_ERROR(code)) return std::strerror(ERR_GET_REASON(code));
+    const char* reason = ERR_reason_error_string(code);
+    return reason ? reason : "Unknown error";
+}
+
+gssize error_give(GError** error, GIOErrorEnum code, const std::string& text) {
+    g_set_error_literal(error, G_IO_ERROR, code, text.c_str());
+    return -1;
+}
+
+int size_clamp(std::size_t size) {
+    return static_cast<int>(std::min<std::size_t>(size, INT_MAX));
+}
+
+void context_configure(SSL_CTX* context) {
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    // Renegotiation would let a caller ask for the costly step again and again, past the budget.
+    // Tickets and a session cache would keep memory for callers who may never come back.
+    // A caller that hangs up without a farewell has only ended the connection.
+    SSL_CTX_set_options(context,
+                        SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_TICKET | SSL_OP_IGNORE_UNEXPECTED_EOF);
+    SSL_CTX_set_num_tickets(context, 0);
+    SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_OFF);
+    SSL_CTX_set_verify(context, SSL_VERIFY_NONE, nullptr);
+    // An idle connection gives back its buffers of 16 kB and more. A write that gets part of its
+    // bytes out says how many, as a stream's write does.
+    SSL_CTX_set_mode(context, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
+                                  SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+}
+
+}  // namespace
+
+std::shared_ptr<TlsServerContext> TlsServerContext::make(const std::string& certificate_file,
+                                                         const std::string& key_file,
+                                                         std::string& error) {
+    const std::string prefix =
+        "Can't use the certificate " + certificate_file + " with the key " + key_file + ": ";
+    ERR_clear_error();
+    Owned<SSL_CTX, SSL_CTX_free> context(SSL_CTX_new(TLS_server_method()));
+    if (!context) {
+        error = prefix + failure_text();
+        return nullptr;
+    }
+    if (!SSL_CTX_use_certificate_chain_file(context.get(), certificate_file.c_str())) {
+        error = prefix + failure_text();
+        return nullptr;
+    }
+    // Taking the key compares it with the certificate.
+    if (!SSL_CTX_use_PrivateKey_file(context.get(), key_file.c_str(), SSL_FILETYPE_PEM) ||
+        !SSL_CTX_check_private_key(context.get())) {
+        const bool mismatch = ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH;
+        error = prefix + (mismatch ? "they do not belong together" : failure_text());
+        ERR_clear_error();
+        return nullptr;
+    }
+    context_configure(context.get());
+    return std::make_shared<TlsServerContext>(std::move(context));
+}
+
+TlsServerContext::TlsServerContext(Owned<SSL_CTX, SSL_CTX_free> context)
+    : context_(std::move(context)) {}
+
+void TlsServerContext::connection_opened() {
+    peak_connections_ = std::max(peak_connections_, ++connections_);
+}
+
+void TlsServerContext::connection_closed() {
+    --connections_;
+    // Freed blocks stay with the process, scattered among those in use, until it is told otherwise.
+    if (peak_connections_ < min_connections_to_give_back ||
+        connections_ > peak_connections_ / give_back_fraction) {
+        return;
+    }
+    malloc_trim(0);
+    peak_connections_ = connections_;
+}
+
+TlsServerEnd::TlsServerEnd(std::shared_ptr<TlsServerContext> context, Ref<GSocket> socket)
+    : context_(std::move(context)), socket_(std::move(socket)), ssl_(SSL_new(context_->get())) {
+    context_->connection_opened();
+    // The handshake's flights go out whole, not held back for the far end's acknowledgement.
+    g_socket_set_option(socket_.get(), IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
+    BIO* bio = ssl_ ? socket_bio_new(g_socket_get_fd(socket_.get())) : nullptr;
+    if (!bio) {
+        ssl_.reset();
+        return;
+    }
+    SSL_set_bio(ssl_.get(), bio, bio);
+    SSL_set_accept_state(ssl_.get());
+}
+
+TlsServerEnd::~TlsServerEnd() {
+    ssl_.reset();
+    ERR_clear_error();
+    context_->connection_closed();
+}
+
+TlsStep TlsServerEnd::handshake() {
+    if (!ssl_) return TlsStep::failed;
+    ERR_clear_error();
+    const int result = SSL_do_handshake(ssl_.get());
+    if (result == 1) return TlsStep::done;
+    const int code = SSL_get_error(ssl_.get(), result);
+    ERR_clear_error();
+    if (code == SSL_ERROR_WANT_READ) return TlsStep::wants_read;
+    if (code == SSL_ERROR_WANT_WRITE) return TlsStep::wants_write;
+    return TlsStep::failed;
+}
+
+gssize TlsServerEnd::read(void* buffer, std::size_t size, GError** error) {
+    if (!ssl_) return 0;
+    ERR_clear_error();
+    const int count = SSL_read(ssl_.get(), buffer, size_clamp(size));
+    if (count > 0) return count;
+    return outcome(count, read_wants_, error);
+}
+
+gssize TlsServerEnd::write(const void* bytes, std::size_t size, GError** error) {
+    if (!ssl_) return error_give(error, G_IO_ERROR_BROKEN_PIPE, "The connection is closed");
+    ERR_clear_error();
+    const int count = SSL_write(ssl_.get(), bytes, size_clamp(size));
+    if (count > 0) return count;
+    const gssize result = outcome(count, write_wants_, error);
+    return result == 0 ? error_give(error, G_IO_ERROR_BROKEN_PIPE, "The far end has closed")
+                       : result;
+}
+
+gssize TlsServerEnd::outcome(int result, GIOCondition& wanted, GError** error) {
+    switch (SSL_get_error(ssl_.get(), result)) {
+        case SSL_ERROR_WANT_READ:
+            wanted = G_IO_IN;
+            return error_give(error, G_IO_ERROR_WOULD_BLOCK, "Not yet");
+        case SSL_ERROR_WANT_WRITE:
+            wanted = G_IO_OUT;
+            return error_give(error, G_IO_ERROR_WOULD_BLOCK, "Not yet");
+        case SSL_ERROR_ZERO_RETURN: ERR_clear_error(); return 0;
+        default: return error_give(error, G_IO_ERROR_FAILED, "TLS: " + failure_text());
+    }
+}
+
+GSource* TlsServerEnd::read_source() {
+    // Bytes that TLS has already taken from the socket, which the socket no longer announces.
+    if (ssl_ && SSL_has_pending(ssl_.get())) return g_timeout_source_new(0);
+    return g_socket_create_source(socket_.get(), read_wants_, nullptr);
+}
+
+GSource* TlsServerEnd::write_source() {
+    return g_socket_create_source(socket_.get(), write_wants_, nullptr);
+}

@@ -1,0 +1,63 @@
+// The server's side of TLS, in OpenSSL: one context made from the listener's certificate and key,
+// and a non-blocking connection on each caller's socket, which the listener drives from its loop.
+// No trust store is loaded and no client certificate asked for: the server checks none.
+#pragma once
+
+#include <openssl/ssl.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "transport/detail/glib.hpp"
+#include "transport/detail/stream_end.hpp"
+
+/// What every connection of one listener shares.
+class TlsServerContext {
+public:
+    /// Reads the PEM files. Null, with `error` for a person to read, if they cannot be used.
+    static std::shared_ptr<TlsServerContext> make(const std::string& certificate_file,
+                                                  const std::string& key_file, std::string& error);
+
+    explicit TlsServerContext(Owned<SSL_CTX, SSL_CTX_free> context);
+    SSL_CTX* get() const { return context_.get(); }
+
+    /// Counts the connections, to give the memory of a burst back once most of them are gone.
+    void connection_opened();
+    void connection_closed();
+
+private:
+    Owned<SSL_CTX, SSL_CTX_free> context_;
+    std::size_t connections_ = 0;
+    std::size_t peak_connections_ = 0;
+};
+
+enum class TlsStep { done, wants_read, wants_write, failed };
+
+/// One caller's connection. Reading and writing follow `StreamEnd`.
+class TlsServerEnd : public StreamEnd {
+public:
+    TlsServerEnd(std::shared_ptr<TlsServerContext> context, Ref<GSocket> socket);
+    ~TlsServerEnd() override;
+
+    /// Takes the handshake as far as it goes without waiting. The first call answers the
+    /// ClientHello, which is the costly step: it signs with the server's key.
+    TlsStep handshake();
+
+    gssize read(void* buffer, std::size_t size, GError** error) override;
+    gssize write(const void* bytes, std::size_t size, GError** error) override;
+    GSource* read_source() override;
+    GSource* write_source() override;
+
+private:
+    /// What a call that did not get through means; remembers what the retry must wait for.
+    gssize outcome(int result, GIOCondition& wanted, GError** error);
+
+    std::shared_ptr<TlsServerContext> context_;
+    Ref<GSocket> socket_;
+    Owned<SSL, SSL_free> ssl_;
+    // Either direction may have to wait for the other: TLS reads to write and writes to read.
+    GIOCondition read_wants_ = G_IO_IN;
+    GIOCondition write_wants_ = G_IO_OUT;
+};
