@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include <atomic>
 #include <filesystem>
@@ -10,6 +11,8 @@
 
 #include "helpers.hpp"
 #include "support/certificate.hpp"
+#include "transport/detail/glib.hpp"
+#include "transport/detail/tls_admission.hpp"
 #include "transport/detail/upgrade.hpp"
 
 using testing::ElementsAre;
@@ -103,6 +106,34 @@ struct ServerByHand {
         });
     }
 };
+
+/// The first flight of a TLS client, which a caller can send and then leave the server waiting.
+Bytes client_hello() {
+    const Owned<SSL_CTX, SSL_CTX_free> context(SSL_CTX_new(TLS_client_method()));
+    const Owned<SSL, SSL_free> client(SSL_new(context.get()));
+    BIO* sent = BIO_new(BIO_s_mem());
+    SSL_set_bio(client.get(), BIO_new(BIO_s_mem()), sent);
+    SSL_connect(client.get());
+    Bytes hello(BIO_ctrl_pending(sent));
+    BIO_read(sent, hello.data(), static_cast<int>(hello.size()));
+    return hello;
+}
+
+/// Whether the server has answered or hung up.
+bool has_spoken(const PlainSocket& socket) {
+    char byte = 0;
+    return recv(socket.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;
+}
+
+/// A caller dropped with bytes unread is reset rather than closed.
+bool has_hung_up(const PlainSocket& socket) {
+    char byte = 0;
+    const ssize_t count = recv(socket.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return count == 0 || (count < 0 && errno == ECONNRESET);
+}
+
+/// Another host's callers.
+constexpr std::uint8_t other_host = 2;
 
 }  // namespace
 
@@ -318,4 +349,66 @@ TEST(WebSocketListener, DropsAClientWhoseMessageIsTooLargeOrNeverEnds) {
     ASSERT_TRUE(run_until(loop, [&] { return client.binaries.size() == 1; }));
     client.socket.send_binary(noise(1001));
     EXPECT_TRUE(run_until(loop, [&] { return client.closed(); }));
+}
+
+TEST(WebSocketListener, SilentTlsCallersDoNotHoldUpAnotherHostAndSoonLoseTheirPlace) {
+    using Clock = std::chrono::steady_clock;
+    const Certificate certificate;
+    EventLoop loop;
+    const EchoServer server(loop, tls_config(certificate));
+    std::list<PlainSocket> silent;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(
+            silent.emplace_back(SOCK_STREAM, other_host).connect_to(server.listener.port()));
+        if (i % 10 == 0) run_for(loop, 1ms);
+    }
+    const auto last_dialled = Clock::now();
+    // Speaking anything but TLS, as a player who typed ws:// for wss:// would.
+    const PlainSocket plain(SOCK_STREAM, other_host + 1);
+    ASSERT_TRUE(plain.connect_to(server.listener.port()));
+    upgrade_request(plain);
+
+    EXPECT_TRUE(Client(loop, server.listener.url(), certificate.file).socket.is_open());
+    EXPECT_LT(Clock::now() - last_dialled, 500ms);
+    EXPECT_TRUE(has_hung_up(plain));
+    EXPECT_FALSE(has_spoken(silent.back()));
+
+    EXPECT_TRUE(run_until(
+        loop, [&] { return has_hung_up(silent.back()); }, tls_first_record_timeout + 1s));
+    EXPECT_GE(Clock::now() - last_dialled, tls_first_record_timeout);
+}
+
+TEST(WebSocketListener, AHostFloodingWithHandshakesGetsItsShareAndAnotherStillGetsIn) {
+    using Clock = std::chrono::steady_clock;
+    const Certificate certificate;
+    EventLoop loop;
+    const EchoServer server(loop, tls_config(certificate));
+    const Bytes hello = client_hello();
+    ASSERT_FALSE(hello.empty());
+
+    const auto start = Clock::now();
+    // What the host's share allows by now, counting the handshake that is under way.
+    const auto share = [&] {
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return tls_group_handshakes.burst + tls_group_handshakes.per_second * seconds + 1;
+    };
+    const auto answered = [](const std::list<PlainSocket>& callers) {
+        return static_cast<double>(std::ranges::count_if(callers, has_spoken));
+    };
+    std::list<PlainSocket> flood;
+    for (int i = 0; i < 32; ++i) {
+        PlainSocket& caller = flood.emplace_back(SOCK_STREAM, other_host);
+        ASSERT_TRUE(caller.connect_to(server.listener.port()));
+        ASSERT_EQ(caller.write(hello), std::ssize(hello));
+    }
+
+    EXPECT_TRUE(Client(loop, server.listener.url(), certificate.file).socket.is_open());
+    EXPECT_LT(Clock::now() - start, 1s);
+    EXPECT_LE(answered(flood), share());
+    EXPECT_GE(answered(flood), tls_group_handshakes.burst);
+
+    // The flood still gets its share, and no more.
+    run_for(loop, 500ms);
+    EXPECT_LE(answered(flood), share());
+    EXPECT_GT(answered(flood), tls_group_handshakes.burst);
 }
