@@ -99,8 +99,9 @@ struct WebSocketListener::State : LoopObject {
     Ref<GSocket> socket;
     Source acceptable;
     Alarm pause;
+    // Before the callers, which leave it as they go.
+    HandshakeBudget budget{tls_group_handshakes, tls_all_handshake_time};
     std::list<std::shared_ptr<Caller>> callers;
-    HandshakeBudget budget{tls_group_handshakes, tls_all_handshakes};
     Alarm admitting;
     HandshakeBudget::Ticket last_ticket = 0;
 
@@ -179,6 +180,7 @@ struct WebSocketListener::State : LoopObject {
             caller.deadline.set_in(handshake_timeout);
             Ref<GIOStream> connection(
                 G_IO_STREAM(g_socket_connection_factory_create_connection(accepted.get())));
+            loop_hold_for(loop, connection.get());
             caller.stream = std::make_shared<GuardedStream>(std::move(accepted),
                                                             gio_stream_end(std::move(connection)),
                                                             config.max_incoming_message);
@@ -224,8 +226,10 @@ struct WebSocketListener::State : LoopObject {
 
     void handshake_start(Caller& caller) {
         caller.budget = nullptr;
+        const auto start = clock_now();
         caller.tls = std::make_unique<TlsServerEnd>(
             tls, Ref<GSocket>(G_SOCKET(g_object_ref(caller.socket.get()))));
+        budget.charge(clock_now() - start, clock_now());
         handshake_continue(caller);
     }
 
@@ -234,7 +238,11 @@ struct WebSocketListener::State : LoopObject {
             caller.readable = socket_watch(
                 caller.socket.get(), [this, &caller] { handshake_continue(caller); }, condition);
         };
-        switch (caller.tls->handshake()) {
+        // Every step is charged, though the first is the one that counts.
+        const auto start = clock_now();
+        const TlsStep step = caller.tls->handshake();
+        budget.charge(clock_now() - start, clock_now());
+        switch (step) {
             case TlsStep::wants_read: return wait_for(G_IO_IN);
             case TlsStep::wants_write: return wait_for(G_IO_OUT);
             case TlsStep::failed: return caller_drop(caller);

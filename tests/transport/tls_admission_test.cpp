@@ -25,7 +25,7 @@ std::vector<HandshakeBudget::Ticket> admit_all(HandshakeBudget& budget, Time now
 }  // namespace
 
 TEST(HandshakeBudget, AFloodingHostGetsItsBurstAndThenItsRateWhileAnotherHasItsTurn) {
-    HandshakeBudget budget({.per_second = 10, .burst = 3}, {.per_second = 1000, .burst = 100});
+    HandshakeBudget budget({.per_second = 10, .burst = 3}, {.per_second = 1e6, .burst = 1e6});
     for (HandshakeBudget::Ticket flood = 1; flood <= 10; ++flood) budget.wait(flood, "a", start);
     budget.wait(100, "b", start);
     budget.wait(11, "a", start);
@@ -42,15 +42,27 @@ TEST(HandshakeBudget, AFloodingHostGetsItsBurstAndThenItsRateWhileAnotherHasItsT
     EXPECT_EQ(budget.next_admission(start + 20s), std::nullopt);
 }
 
-TEST(HandshakeBudget, AllHostsTogetherKeepToTheTotal) {
-    HandshakeBudget budget({.per_second = 100, .burst = 10}, {.per_second = 10, .burst = 2});
+TEST(HandshakeBudget, AllHostsTogetherKeepToTheirShareOfTheLoop) {
+    // A tenth of the loop, and 2 ms at once.
+    HandshakeBudget budget({.per_second = 100, .burst = 10},
+                           {.per_second = 100'000, .burst = 2'000});
     for (HandshakeBudget::Ticket host = 1; host <= 5; ++host) {
         budget.wait(host, "host " + std::to_string(host), start);
     }
-    EXPECT_THAT(admit_all(budget, start), ElementsAre(1, 2));
-    EXPECT_THAT(budget.next_admission(start), Optional(start + 100ms));
-    EXPECT_THAT(admit_all(budget, start + 100ms), ElementsAre(3));
-    EXPECT_THAT(admit_all(budget, start + 1s), ElementsAre(4, 5));
+    const auto admit_and_spend = [&](Time now, Time spent) {
+        std::vector<HandshakeBudget::Ticket> admitted;
+        while (const auto ticket = budget.admit(now)) {
+            admitted.push_back(*ticket);
+            budget.charge(spent, now);
+        }
+        return admitted;
+    };
+    EXPECT_THAT(admit_and_spend(start, 1500us), ElementsAre(1, 2));
+    // 1 ms in debt: the loop is owed 10 ms.
+    EXPECT_THAT(budget.next_admission(start), Optional(start + 10'010us));
+    EXPECT_THAT(admit_and_spend(start + 10ms, 100us), IsEmpty());
+    EXPECT_THAT(admit_and_spend(start + 10'010us, 100us), ElementsAre(3));
+    EXPECT_THAT(admit_and_spend(start + 1s, 100us), ElementsAre(4, 5));
 }
 
 TEST(HandshakeBudget, AHostIsNotGivenAFreshBurstByBeingForgotten) {

@@ -22,13 +22,13 @@ HandshakeBudget::Time HandshakeBudget::Bucket::wait_for_one(const TokenRule& rul
     return std::chrono::ceil<Time>(std::chrono::duration<double>(missing / rule.per_second));
 }
 
-void HandshakeBudget::Bucket::take(const TokenRule& rule, Time now) {
-    tokens = tokens_at(rule, now) - 1;
+void HandshakeBudget::Bucket::take(double amount, const TokenRule& rule, Time now) {
+    tokens = tokens_at(rule, now) - amount;
     filled_at = now;
 }
 
-HandshakeBudget::HandshakeBudget(TokenRule each_group, TokenRule all)
-    : each_group_(each_group), all_(all), all_bucket_{.tokens = all.burst} {}
+HandshakeBudget::HandshakeBudget(TokenRule each_group, TokenRule all_time)
+    : each_group_(each_group), all_time_(all_time), time_bucket_{.tokens = all_time.burst} {}
 
 void HandshakeBudget::wait(Ticket ticket, std::string_view group, Time now) {
     auto found = groups_.find(group);
@@ -54,7 +54,8 @@ void HandshakeBudget::leave(Ticket ticket) {
 }
 
 std::optional<HandshakeBudget::Ticket> HandshakeBudget::admit(Time now) {
-    if (all_bucket_.tokens_at(all_, now) < 1) return std::nullopt;
+    // A step's time is known only once it is done, so a microsecond left lets one more go.
+    if (time_bucket_.tokens_at(all_time_, now) < 1) return std::nullopt;
     // Each group with waiting callers is asked once, from the one whose turn it is.
     for (std::size_t asked = 0; asked < turns_.size(); ++asked) {
         std::string name = std::move(turns_.front());
@@ -64,8 +65,7 @@ std::optional<HandshakeBudget::Ticket> HandshakeBudget::admit(Time now) {
             turns_.push_back(std::move(name));
             continue;
         }
-        group.bucket.take(each_group_, now);
-        all_bucket_.take(all_, now);
+        group.bucket.take(1, each_group_, now);
         const Ticket ticket = group.waiting.front();
         group.waiting.pop_front();
         ticket_groups_.erase(ticket);
@@ -82,7 +82,11 @@ std::optional<HandshakeBudget::Time> HandshakeBudget::next_admission(Time now) c
         soonest_group = std::min(soonest_group,
                                  groups_.find(name)->second.bucket.wait_for_one(each_group_, now));
     }
-    return now + std::max(soonest_group, all_bucket_.wait_for_one(all_, now));
+    return now + std::max(soonest_group, time_bucket_.wait_for_one(all_time_, now));
+}
+
+void HandshakeBudget::charge(Time spent, Time now) {
+    time_bucket_.take(static_cast<double>(spent.count()), all_time_, now);
 }
 
 void HandshakeBudget::groups_forget(Time now) {

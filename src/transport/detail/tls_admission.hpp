@@ -1,8 +1,9 @@
 // When the listener lets a TLS caller's handshake take its costly first step, the answer to the
-// ClientHello, which signs with the server's key: about 0.1 ms for a P-256 key and 1 ms for an
-// RSA-2048 one, on the loop that also runs the rooms. Each address group (address_group.hpp) has a
-// token bucket of such steps, and so have all groups together; groups take turns. A caller over
-// the budget just waits, its bytes left in the system's buffers, within its deadlines.
+// ClientHello: the key exchange and a signature with the server's key. That takes the loop, which
+// also runs the rooms, from 0.1 ms (X25519 and a P-256 key) to 5 ms (P-384, RSA-4096). Each address
+// group (address_group.hpp) has a token bucket of first steps, and all groups together one of the
+// loop's time spent on handshakes; groups take turns. A caller over the budget just waits, its
+// bytes left in the system's buffers, within its deadlines.
 #pragma once
 
 #include <chrono>
@@ -28,15 +29,15 @@ struct TokenRule {
     double burst = 0;
 };
 
-/// Each group: a household's players (the server takes 24 of one group) all get in within 2 s of
-/// a restart, while one host's flood costs the loop at most 8 steps a second.
+/// Each group, in first steps: a household's players (the server takes 24 of one group) all get in
+/// within 2 s of a restart, while one host's flood costs the loop at most 8 steps a second.
 inline constexpr TokenRule tls_group_handshakes = {.per_second = 8, .burst = 8};
-/// All groups: 256 a second is every unfinished caller's place filled anew each second, at a cost
-/// of 3 % of the loop with a P-256 key (25 % with RSA-2048). The burst is what the loop may do in
-/// one go before the rooms' ticks have their turn again (see `tls_admission_slice`).
-inline constexpr TokenRule tls_all_handshakes = {.per_second = 256, .burst = 32};
+/// All groups, in microseconds of the loop's time: a fifth of the loop at most, whatever the key
+/// and the key exchange cost; with X25519 and a P-256 key that is over a thousand handshakes a
+/// second. The burst is half a tick (16.7 ms) of work.
+inline constexpr TokenRule tls_all_handshake_time = {.per_second = 200'000, .burst = 8'000};
 /// First steps taken in one turn of the loop stop after this long, so that a burst delays a tick
-/// by little more than one step: a tick is 16.7 ms.
+/// by little more than one step.
 inline constexpr std::chrono::microseconds tls_admission_slice = 2ms;
 
 /// Callers wait here, by ticket, until their turn.
@@ -45,7 +46,8 @@ public:
     using Ticket = std::uint64_t;
     using Time = std::chrono::microseconds;
 
-    HandshakeBudget(TokenRule each_group, TokenRule all);
+    /// `each_group` counts first steps; `all_time` the loop's time in microseconds.
+    HandshakeBudget(TokenRule each_group, TokenRule all_time);
 
     /// The ticket must be new.
     void wait(Ticket ticket, std::string_view group, Time now);
@@ -53,6 +55,8 @@ public:
     void leave(Ticket ticket);
     /// The next ticket that may go ahead now, taking the groups in turn, or nothing.
     std::optional<Ticket> admit(Time now);
+    /// The loop's time that a handshake has taken, admitted or not yet done.
+    void charge(Time spent, Time now);
     /// When `admit` may give a ticket next. Nothing while none waits.
     std::optional<Time> next_admission(Time now) const;
 
@@ -66,7 +70,7 @@ private:
         double tokens_at(const TokenRule& rule, Time now) const;
         /// How long until it holds a whole token.
         Time wait_for_one(const TokenRule& rule, Time now) const;
-        void take(const TokenRule& rule, Time now);
+        void take(double amount, const TokenRule& rule, Time now);
     };
     struct Group {
         Bucket bucket;
@@ -77,8 +81,8 @@ private:
     void groups_forget(Time now);
 
     TokenRule each_group_;
-    TokenRule all_;
-    Bucket all_bucket_;
+    TokenRule all_time_;
+    Bucket time_bucket_;
     std::map<std::string, Group, std::less<>> groups_;
     /// The groups that have callers waiting, the next to be served first.
     std::deque<std::string> turns_;

@@ -102,9 +102,10 @@ void context_configure(SSL_CTX* context) {
     SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_OFF);
     SSL_CTX_set_verify(context, SSL_VERIFY_NONE, nullptr);
     // An idle connection gives back its buffers of 16 kB and more. A write that gets part of its
-    // bytes out says how many, as a stream's write does.
+    // bytes out says how many, as a stream's write does. The chain sent is the certificate file's
+    // own: looking for more of it in every handshake would double the cost of the first step.
     SSL_CTX_set_mode(context, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
-                                  SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+                                  SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_NO_AUTO_CHAIN);
 }
 
 }  // namespace
