@@ -144,10 +144,11 @@ bool password_matches(std::string_view given, std::string_view wanted) {
 
 /// Whole seconds until the client's group, and its site if any, have a wrong answer again.
 int failed_joins_wait(Server& server, const Client& client) {
-    const int group_wait = failed_joins_wait_seconds(server.failed_joins, client.group, server.tick);
+    const int group_wait =
+        failed_joins_wait_seconds(server.failed_joins, client.group, server.tick);
     if (client.site.empty()) return group_wait;
-    return std::max(group_wait, failed_joins_wait_seconds(server.failed_joins_of_sites,
-                                                          client.site, server.tick));
+    return std::max(group_wait, failed_joins_wait_seconds(server.failed_joins_of_sites, client.site,
+                                                          server.tick));
 }
 
 /// False, with the reason told to the client, once its address has no wrong answer left.

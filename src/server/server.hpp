@@ -71,7 +71,7 @@ struct Server {
     std::list<Client> clients;
     std::map<std::string, Lobby> lobbies;  ///< by code
     LobbyParser parser;
-    std::int64_t tick = 0;  ///< how many have run
+    std::int64_t tick = 0;     ///< how many have run
     FailedJoins failed_joins;  ///< by address group
     FailedJoins failed_joins_of_sites{.limit = max_failed_joins_per_site};
     /// The clients that it holds, at most `max_clients`: fewer where it may open too few files.
