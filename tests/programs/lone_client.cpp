@@ -1,8 +1,9 @@
 // Windowless clients in a process of their own, which a test can stop and continue as a whole:
-//   lone_client URL CODE [COUNT [ADDRESS]]
+//   lone_client URL CODE [COUNT [ADDRESS [TRUST_FILE]]]
 // COUNT clients (one by default) join the lobby with that code and play on until the process is
 // killed. With the code "-" the first of them creates a lobby, and the others join it. ADDRESS is
-// the numeric one that their WebSockets leave from. After every step each writes one line: its
+// the numeric one that their WebSockets leave from ("" for any), and TRUST_FILE the certificate of
+// a wss:// server that made its own. After every step each writes one line: its
 // number from 0, the steady clock in ns, the confirmed tick, the current tick, whether both
 // channels are open, how many states it has loaded, its member id, and the tick for which the
 // newest of its own inputs that the server has confirmed was made (-1 for none). Each aims at
@@ -48,10 +49,11 @@ bool guests_send(Party& party) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 5) return EXIT_FAILURE;
+    if (argc < 3 || argc > 6) return EXIT_FAILURE;
     const std::string_view code = argv[2];
     const int count = argc >= 4 ? std::atoi(argv[3]) : 1;
-    const NetLinkOptions options{.local_address = argc == 5 ? argv[4] : ""};
+    const NetLinkOptions options{.local_address = argc >= 5 ? argv[4] : "",
+                                 .trust_file = argc == 6 ? argv[5] : ""};
     Party party{.wait = [next = Clock::now()]() mutable {
         next += std::chrono::nanoseconds(std::chrono::seconds(1)) / ticks_per_second;
         // After a stop it carries on from now, as a game's main loop does.

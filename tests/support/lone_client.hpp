@@ -31,13 +31,15 @@ struct Report {
 class LoneClient {
 public:
     /// `count` clients join the lobby with that code, or with "-" a lobby of their own, from
-    /// `address` or else from wherever the system chooses.
+    /// `address` or else from wherever the system chooses. A wss:// server's certificate must be
+    /// in `trust_file`, or else among the system's.
     LoneClient(const std::string& url, const std::string& code, std::size_t count,
-               const std::string& address = {})
+               const std::string& address = {}, const std::string& trust_file = {})
         : count_(count) {
         std::vector<std::string> arguments = {LONE_CLIENT_PROGRAM, url, code,
                                               std::to_string(count)};
-        if (!address.empty()) arguments.push_back(address);
+        if (!address.empty() || !trust_file.empty()) arguments.push_back(address);
+        if (!trust_file.empty()) arguments.push_back(trust_file);
         const ChildProcess child =
             child_start(std::move(arguments), /*errors_too=*/false, /*own_group=*/true);
         pid_ = child.pid;
