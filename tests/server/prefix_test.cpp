@@ -3,8 +3,6 @@
 // namespace of the test's own, which the test enters by running itself again.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 
 #include "server/failed_joins.hpp"
 #include "server/server.hpp"
+#include "support/namespace_run.hpp"
 #include "support/server_process.hpp"
 #include "support/socket_reply.hpp"
 
@@ -25,11 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-/// Set in the namespace, where the addresses are.
-constexpr const char* in_namespace_variable = "KRF_TEST_IN_NAMESPACE";
-/// What the namespace's set-up exits with when it cannot add the addresses.
-constexpr int no_addresses_status = 77;
 
 constexpr std::string_view flood_prefix = "fd6b:7266:0:1::";
 constexpr std::string_view neighbour_prefix = "fd6b:7266:0:2::";
@@ -61,22 +55,10 @@ std::string site_address(int n) {
     return std::string(site_prefix) + std::to_string(n) + "::1";
 }
 
-/// Runs the program with the arguments, its output going where ours goes. Its exit status, or -1.
-int program_run(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-/// Runs this test again, in a new network namespace whose loopback holds the flood's /64 and the
-/// neighbour's. Its exit status.
-int in_namespace_run() {
-    std::string setup = "ip link set lo up";
+/// The shell commands that put the flood's /64, the neighbour's and the site's addresses on the
+/// namespace's loopback.
+std::string addresses_setup() {
+    std::string setup = "true";
     for (int n = 1; n <= flood_addresses; ++n) {
         setup += " && ip -6 addr add " + address_in(flood_prefix, n) + "/64 dev lo nodad";
     }
@@ -89,14 +71,7 @@ int in_namespace_run() {
     for (const std::string& address : others) {
         setup += " && ip -6 addr add " + address + "/128 dev lo nodad";
     }
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    const std::string script = "{ " + setup + "; } || exit " + std::to_string(no_addresses_status) +
-                               "; export " + in_namespace_variable +
-                               "=1; exec \"$0\" --gtest_filter=" + test.test_suite_name() + "." +
-                               test.name();
-    char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
-    return program_run({"unshare", "-rn", "sh", "-c", script, self});
+    return setup;
 }
 
 /// Sockets from some addresses, each of which sends a wrong join as soon as the last is answered.
@@ -186,12 +161,12 @@ private:
 
 /// Runs the current test again in its namespace, or skips it where there can be none.
 void in_namespace_test() {
-    if (program_run({"unshare", "-rn", "true"}) != 0) {
+    const int status = in_namespace_run(addresses_setup());
+    if (status == namespace_unavailable) {
         GTEST_SKIP() << "Needs a network namespace (unshare -rn), for test addresses on its "
                         "loopback";
     }
-    const int status = in_namespace_run();
-    if (status == no_addresses_status) {
+    if (status == namespace_setup_failed) {
         GTEST_SKIP() << "Could not put IPv6 addresses on the namespace's loopback (ip, of "
                         "iproute2, and IPv6 are needed)";
     }
@@ -229,7 +204,7 @@ void expect_wrong_answers_then_refusals(const Flood& flood, int wrong_answers,
 }
 
 TEST(ServerPrefix, FortyAddressesOfOneSlash64AndBothRoadsOfAnIpv4AddressGetAHundredWrongAnswers) {
-    if (!std::getenv(in_namespace_variable)) return in_namespace_test();
+    if (!in_namespace()) return in_namespace_test();
 
     const ServerProcess server({"--listen", "[::]:0"});
     const auto [ipv6_url, ipv4_url] = both_urls(server);
@@ -300,7 +275,7 @@ TEST(ServerPrefix, FortyAddressesOfOneSlash64AndBothRoadsOfAnIpv4AddressGetAHund
 }
 
 TEST(ServerPrefix, TwelveSlash64sOfOneSlash48HoldSixtyFourConnectionsAndANewcomerCreatesALobby) {
-    if (!std::getenv(in_namespace_variable)) return in_namespace_test();
+    if (!in_namespace()) return in_namespace_test();
 
     const ServerProcess server({"--listen", "[::]:0"});
     const std::string ipv6_url = both_urls(server).first;
@@ -330,7 +305,7 @@ TEST(ServerPrefix, TwelveSlash64sOfOneSlash48HoldSixtyFourConnectionsAndANewcome
 }
 
 TEST(ServerPrefix, EightSlash64sOfOneSlash48GetThreeHundredWrongAnswersAMinuteTogether) {
-    if (!std::getenv(in_namespace_variable)) return in_namespace_test();
+    if (!in_namespace()) return in_namespace_test();
 
     const ServerProcess server({"--listen", "[::]:0"});
     const std::string ipv6_url = both_urls(server).first;

@@ -300,7 +300,7 @@ TEST(ServerStops, AStoppedClientIsInStepWithinASecondOfRunningAgainAndNobodyElse
 TEST(ServerStops, AClientThatHeardNothingInItsSleepIsToldAtOnceThatItsLinkIsGone) {
     if (!in_namespace()) {
         const int status = in_namespace_run(filter_setup);
-        if (status == -1) {
+        if (status == namespace_unavailable) {
             GTEST_SKIP() << "Needs a network namespace (unshare -rn), to filter its loopback";
         }
         if (status == namespace_setup_failed) {

@@ -15,6 +15,9 @@
 constexpr const char* in_namespace_variable = "KRF_TEST_IN_NAMESPACE";
 /// What the namespace's set-up exits with when it fails.
 constexpr int namespace_setup_failed = 77;
+/// What `in_namespace_run` gives where the system has no namespace for this user. A test that
+/// crashed in the namespace gives -1, which is a failure like any other.
+constexpr int namespace_unavailable = -2;
 
 /// Runs the program with the arguments, its output going where ours goes. Its exit status, or -1.
 inline int program_run(std::vector<std::string> arguments) {
@@ -34,9 +37,9 @@ inline bool in_namespace() {
 
 /// Runs the current test again in a new network namespace, after the shell commands of `setup`
 /// there (loopback is up before them). Its exit status: `namespace_setup_failed` if `setup` failed,
-/// -1 if there is no namespace to be had.
+/// `namespace_unavailable` if there is no namespace to be had, -1 if it was killed.
 inline int in_namespace_run(const std::string& setup) {
-    if (program_run({"unshare", "-rn", "true"}) != 0) return -1;
+    if (program_run({"unshare", "-rn", "true"}) != 0) return namespace_unavailable;
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
     const std::string script =
         "{ ip link set lo up && " + setup + "; } >/dev/null 2>&1 || exit " +
