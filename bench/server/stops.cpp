@@ -3,8 +3,9 @@
 // lobby in a process of its own and at a loopback address of its own; the first is stopped and
 // continued, for each length three times, each time as a new lobby. The traffic is all of
 // loopback's, so run it where nothing else uses that:
-//   unshare -rn sh -c 'ip link set lo up && kerfuffle-stops [SECONDS...]'
-// Lengths given in seconds are measured once each in place of the whole table.
+//   unshare -rn sh -c 'ip link set lo up && kerfuffle-stops [--tls] [SECONDS...]'
+// Lengths given in seconds are measured once each in place of the whole table. With --tls the
+// server has a certificate of its own making, which the clients trust, and they sign in over wss.
 
 #include <algorithm>
 #include <array>
@@ -15,9 +16,11 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "support/certificate.hpp"
 #include "support/lone_client.hpp"
 #include "support/server_process.hpp"
 #include "world/limits.hpp"
@@ -49,6 +52,9 @@ constexpr Clock::duration lead_measured = 1s;
 /// In step this much later than it first was, it was not yet for good.
 constexpr Clock::duration relapse_allowance = 500ms;
 constexpr Clock::duration max_time_to_step = 1s;
+constexpr Clock::duration max_time_to_inputs = 1s;
+/// It may have made the frame of one more step than it reported before the stop.
+constexpr int unreported_ticks = 2;
 
 /// The last report at or before that time, else the first.
 const Report& report_at(const std::vector<Report>& reports, Clock::time_point time) {
@@ -105,21 +111,47 @@ std::optional<Clock::duration> time_to_step(const std::vector<Report>& reports,
     return first;
 }
 
+/// From running again until the client saw the server confirm an input that it made after it
+/// woke, for a tick past all that it had reached before; none if never. This is when the server
+/// had it, and the way back.
+std::optional<Clock::duration> time_to_inputs(const std::vector<Report>& reports,
+                                              Clock::time_point stopped,
+                                              Clock::time_point resumed) {
+    int reached = 0;
+    for (const Report& report : reports) {
+        if (report.time < stopped) reached = report.current_tick;
+        if (report.time >= resumed && report.inputs_tick > reached + unreported_ticks) {
+            return report.time - resumed;
+        }
+    }
+    return std::nullopt;
+}
+
 double milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+/// The later of the two, where none is later than any.
+std::optional<Clock::duration> worse(std::optional<Clock::duration> one,
+                                     std::optional<Clock::duration> other) {
+    if (!one || !other) return std::nullopt;
+    return std::max(*one, *other);
+}
+
 struct Outcome {
-    std::optional<Clock::duration> worst;  ///< none when a client never came back in step
+    std::optional<Clock::duration> worst;         ///< none when a client never came back in step
+    std::optional<Clock::duration> worst_inputs;  ///< none when one's inputs never came back
     int channels_lost = 0;
     Clock::duration others_wait{};
+    std::string setup_fault;  ///< why the row says nothing of the clients, if it does not
 };
 
 class Bench {
 public:
-    explicit Bench(const ServerProcess& server) : url_(server.url()) {
+    Bench(const ServerProcess& server, std::string trust_file)
+        : url_(server.url()), trust_file_(std::move(trust_file)) {
         for (std::size_t i = 1; i < lobby_addresses.size(); ++i) {
-            steady_.emplace_back(url_, "-", clients_per_lobby, lobby_addresses[i]);
+            steady_.emplace_back(url_, "-", clients_per_lobby, lobby_addresses[i], trust_file_);
         }
     }
 
@@ -128,7 +160,7 @@ public:
     }
 
     std::optional<Outcome> measure(Clock::duration stop_length) {
-        LoneClient stopped(url_, "-", clients_per_lobby, lobby_addresses[0]);
+        LoneClient stopped(url_, "-", clients_per_lobby, lobby_addresses[0], trust_file_);
         if (!until([&] { return stopped.playing(); }, &stopped)) return std::nullopt;
         for (LoneClient& client : steady_) client.reports_drop();
         wait_until(Clock::now() + settle_time, stopped);
@@ -165,17 +197,17 @@ private:
         return done();
     }
 
-    Outcome outcome(const LoneClient& stopped, Clock::time_point stop_time,
+    Outcome outcome(LoneClient& stopped, Clock::time_point stop_time,
                     Clock::time_point resume_time) const {
-        Outcome outcome{.worst = Clock::duration{}};
+        Outcome outcome{.worst = Clock::duration{},
+                        .worst_inputs = Clock::duration{},
+                        .setup_fault = stopped.setup_fault(stop_time, resume_time)};
         const std::vector<Report>& clock = steady_.front().players.front();
         for (const std::vector<Report>& reports : stopped.players) {
-            const auto time = time_to_step(reports, clock, stop_time, resume_time);
-            if (!time || !outcome.worst) {
-                outcome.worst.reset();
-            } else {
-                outcome.worst = std::max(*time, *outcome.worst);
-            }
+            outcome.worst =
+                worse(outcome.worst, time_to_step(reports, clock, stop_time, resume_time));
+            outcome.worst_inputs =
+                worse(outcome.worst_inputs, time_to_inputs(reports, stop_time, resume_time));
             if (!reports.back().linked) ++outcome.channels_lost;
         }
         for (const LoneClient& client : steady_) {
@@ -188,49 +220,72 @@ private:
     }
 
     std::string url_;
+    std::string trust_file_;
     std::list<LoneClient> steady_;
 };
 
+std::string worst_text(std::optional<Clock::duration> worst) {
+    return worst ? std::to_string(std::lround(milliseconds(*worst))) : "never";
+}
+
 void row_print(Clock::duration length, int run, const Outcome& outcome) {
-    const std::string worst =
-        outcome.worst ? std::to_string(std::lround(milliseconds(*outcome.worst))) : "never";
-    std::printf("%8.1f  %3d  %23s  %7d of %zu  %25.0f\n",
-                std::chrono::duration<double>(length).count(), run, worst.c_str(),
+    std::printf("%8.1f  %3d  %23s  %25s  %7d of %zu  %25.0f",
+                std::chrono::duration<double>(length).count(), run,
+                worst_text(outcome.worst).c_str(), worst_text(outcome.worst_inputs).c_str(),
                 outcome.channels_lost, clients_per_lobby, milliseconds(outcome.others_wait));
+    if (!outcome.setup_fault.empty())
+        std::printf("  broken set-up: %s", outcome.setup_fault.c_str());
+    std::printf("\n");
     std::fflush(stdout);
+}
+
+bool in_time(const Outcome& outcome) {
+    return outcome.setup_fault.empty() && outcome.worst && *outcome.worst < max_time_to_step &&
+           outcome.worst_inputs && *outcome.worst_inputs < max_time_to_inputs;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool tls = argc > 1 && std::string_view(argv[1]) == "--tls";
+    const int first_length = tls ? 2 : 1;
     std::vector<Clock::duration> lengths;
     for (const Clock::duration length : stop_lengths) {
         for (int run = 0; run < runs_per_length; ++run) lengths.push_back(length);
     }
-    if (argc > 1) lengths.clear();
-    for (int i = 1; i < argc; ++i) {
+    if (argc > first_length) lengths.clear();
+    for (int i = first_length; i < argc; ++i) {
         lengths.push_back(std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(std::atof(argv[i]))));
     }
 
-    const ServerProcess server;
-    Bench bench(server);
+    const Certificate certificate;
+    if (tls && !certificate.made) return EXIT_FAILURE;
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0"};
+    if (tls)
+        arguments.insert(arguments.end(), {"--cert", certificate.file, "--key", certificate.key});
+    const ServerProcess server(arguments);
+    Bench bench(server, tls ? certificate.file : "");
     if (!bench.start()) return EXIT_FAILURE;
 
-    std::printf("%zu lobbies of %zu clients; the first lobby's process is stopped\n\n",
-                lobby_addresses.size(), clients_per_lobby);
+    std::printf("%zu lobbies of %zu clients over %s; the first lobby's process is stopped\n\n",
+                lobby_addresses.size(), clients_per_lobby, tls ? "wss://" : "ws://");
     std::printf(
-        "stop (s)  run  worst time to step (ms)  channels lost  others' longest wait (ms)\n");
+        "stop (s)  run  worst time to step (ms)  worst time to inputs (ms)  channels lost  "
+        "others' longest wait (ms)\n");
     bool all_in_time = true;
     int run = 0;
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         run = i > 0 && lengths[i - 1] == lengths[i] ? run + 1 : 1;
         const std::optional<Outcome> outcome = bench.measure(lengths[i]);
         if (!outcome) return EXIT_FAILURE;
-        all_in_time = all_in_time && outcome->worst && *outcome->worst < max_time_to_step;
+        all_in_time = all_in_time && in_time(*outcome);
         row_print(lengths[i], run, *outcome);
     }
-    std::printf("\nEvery client in step within %.0f ms of waking: %s\n",
-                milliseconds(max_time_to_step), all_in_time ? "yes" : "no");
+    std::printf(
+        "\nEvery client in step, and its inputs confirmed, within %.0f ms of waking: %s\n"
+        "(Time to inputs: until the client saw the server confirm an input that it made after "
+        "waking.)\n",
+        milliseconds(max_time_to_step), all_in_time ? "yes" : "no");
     return all_in_time ? EXIT_SUCCESS : EXIT_FAILURE;
 }

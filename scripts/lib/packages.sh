@@ -8,9 +8,10 @@ server_packages=(
 
 game_packages=(libgl-dev libgl1-mesa-dri libstb-dev)
 
-# iproute2 and util-linux: tests that put addresses on the loopback of a network namespace.
+# iproute2 and util-linux: tests that put addresses on the loopback of a network namespace; nftables:
+# tests that filter what reaches a client there.
 test_packages=(
-    libgtest-dev libgmock-dev libbenchmark-dev libegl1 xvfb xauth xdotool openssl iproute2 util-linux
+    libgtest-dev libgmock-dev libbenchmark-dev libegl1 xvfb xauth xdotool openssl iproute2 util-linux nftables
 )
 
 check_packages=(clang clang-format clang-tidy libclang-rt-dev)

@@ -36,7 +36,7 @@ void memory_give_back(FailedJoins& joins) {
 
 bool failed_joins_allowed(FailedJoins& joins, std::string_view group, std::int64_t now) {
     const std::vector<std::int64_t>* times = recent(joins, group, now);
-    return !times || std::ssize(*times) < max_failed_joins;
+    return !times || std::ssize(*times) < joins.limit;
 }
 
 void failed_join_count(FailedJoins& joins, std::string_view group, std::int64_t now) {
@@ -52,8 +52,8 @@ void failed_join_count(FailedJoins& joins, std::string_view group, std::int64_t 
 int failed_joins_wait_seconds(FailedJoins& joins, std::string_view group, std::int64_t now) {
     if (failed_joins_allowed(joins, group, now)) return 0;
     const std::vector<std::int64_t>& times = *recent(joins, group, now);
-    const std::int64_t ticks =
-        times[times.size() - max_failed_joins] + failed_join_window_ticks - now;
+    const std::int64_t ticks = times[times.size() - static_cast<std::size_t>(joins.limit)] +
+                               failed_join_window_ticks - now;
     return static_cast<int>((ticks + ticks_per_second - 1) / ticks_per_second);
 }
 

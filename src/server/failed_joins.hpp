@@ -15,9 +15,14 @@
 /// An address group has this many wrong answers a minute. Plenty for typing, far too few for a
 /// search of the 160,000 codes.
 constexpr int max_failed_joins = 100;
+/// An IPv6 site (see address_group.hpp), which holds thousands of /64s, has this many together:
+/// three hosts' worth, so that a search of the codes still takes it some nine hours.
+constexpr int max_failed_joins_per_site = 300;
 constexpr std::int64_t failed_join_window_ticks = 60 * ticks_per_second;
 
 struct FailedJoins {
+    /// Wrong answers that each group has in a window.
+    int limit = max_failed_joins;
     /// When each wrong answer of the window was given, oldest first, by address group. Only groups
     /// with a wrong answer in the window are kept.
     std::map<std::string, std::vector<std::int64_t>, std::less<>> by_group;

@@ -5,23 +5,36 @@
 #include <vector>
 
 #include "server/network.hpp"
+#include "server/open_files.hpp"
 #include "server/options.hpp"
+#include "transport/local_addresses.hpp"
 
 namespace {
 
 constexpr int exit_bad_arguments = 2;
 
+/// Holds no more clients than it can open files for, and says so once it listens.
+void capacity_set(Server& server, std::size_t open_file_limit) {
+    const OpenFiles files =
+        open_files_share(open_file_limit, open_files_in_use(), peer_local_address_count());
+    server.capacity = files.clients;
+    const std::string warning = open_files_warning(files);
+    if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+}
+
 int serve(const ListenerConfig& config) {
+    const std::size_t open_file_limit = open_files_raise();
     EventLoop loop;
     loop.stop_on_signals();
     loop.wakeups_batch();
-    const NetworkServer server(loop, config);
+    NetworkServer server(loop, config);
     if (!server.listener().error().empty()) {
         std::fprintf(stderr, "%s\n", server.listener().error().c_str());
         return EXIT_FAILURE;
     }
     std::printf("Listening on %s\n", server.listener().url().c_str());
     std::fflush(stdout);
+    capacity_set(server.server(), open_file_limit);
     loop.run();
     return EXIT_SUCCESS;
 }

@@ -65,16 +65,23 @@ public:
         given_up_ = false;
     }
 
+    // The connection stays, closed, until the client leaves the lobby: its port tells a client
+    // that slept through the close notice of it when it wakes (see `PeerConnection::close`).
     void peer_give_up() override {
-        link_drop();
+        channels_drop();
+        peer_.close();
         keep_to_socket_ = true;
         given_up_ = true;
     }
 
 private:
-    void link_drop() {
+    void channels_drop() {
         game_channel_ = {};
         inputs_channel_ = {};
+    }
+
+    void link_drop() {
+        channels_drop();
         peer_ = {};
     }
 
@@ -89,7 +96,8 @@ private:
         callbacks.on_channel = [this](DataChannel channel) { channel_accept(std::move(channel)); };
         const PeerConfig config{.loopback_only = socket_.is_loopback(),
                                 .port_min = first_peer_port,
-                                .port_max = last_peer_port};
+                                .port_max = last_peer_port,
+                                .farewell_port = true};
         peer_ = PeerConnection(loop_, config, std::move(callbacks));
     }
 

@@ -79,16 +79,22 @@ void client_age(Client& client) {
     }
 }
 
-/// How many connections that are not closed the server holds: in all, and of the group.
-std::pair<std::size_t, std::size_t> connections_open(const Server& server, std::string_view group) {
+struct OpenConnections {
     std::size_t all = 0;
     std::size_t of_group = 0;
+    std::size_t of_site = 0;
+};
+
+/// How many connections that are not closed the server holds: in all, of the group and of the site.
+OpenConnections connections_open(const Server& server, const Client& newcomer) {
+    OpenConnections open;
     for (const Client& client : server.clients) {
-        if (client.closed) continue;
-        ++all;
-        if (client.group == group) ++of_group;
+        if (client.closed || &client == &newcomer) continue;
+        ++open.all;
+        if (client.group == newcomer.group) ++open.of_group;
+        if (!newcomer.site.empty() && client.site == newcomer.site) ++open.of_site;
     }
-    return {all, of_group};
+    return open;
 }
 
 // Entering and leaving lobbies.
@@ -136,15 +142,31 @@ bool password_matches(std::string_view given, std::string_view wanted) {
     return difference == 0;
 }
 
+/// Whole seconds until the client's group, and its site if any, have a wrong answer again.
+int failed_joins_wait(Server& server, const Client& client) {
+    const int group_wait =
+        failed_joins_wait_seconds(server.failed_joins, client.group, server.tick);
+    if (client.site.empty()) return group_wait;
+    return std::max(group_wait, failed_joins_wait_seconds(server.failed_joins_of_sites, client.site,
+                                                          server.tick));
+}
+
 /// False, with the reason told to the client, once its address has no wrong answer left.
 bool failed_joins_check(Server& server, const Client& client) {
-    const int wait = failed_joins_wait_seconds(server.failed_joins, client.group, server.tick);
+    const int wait = failed_joins_wait(server, client);
     if (wait > 0) {
         refuse(client, text_format("Too many wrong codes or passwords from your address. Try "
                                    "again in %d %s",
                                    wait, wait == 1 ? "second" : "seconds"));
     }
     return wait == 0;
+}
+
+void failed_join_count(Server& server, const Client& client) {
+    failed_join_count(server.failed_joins, client.group, server.tick);
+    if (!client.site.empty()) {
+        failed_join_count(server.failed_joins_of_sites, client.site, server.tick);
+    }
 }
 
 /// The join's answer when the lobby is not to be entered, else empty.
@@ -195,7 +217,7 @@ void handle(Server& server, Client& client, const JoinRequest& request) {
     Lobby* lobby = lobby_with_code(server, request.code);
     const std::string_view fault = join_fault(lobby, request);
     if (!fault.empty()) {
-        failed_join_count(server.failed_joins, client.group, server.tick);
+        failed_join_count(server, client);
         refuse(client, fault);
     } else if (lobby->members.size() >= max_lobby_members) {
         refuse(client, "That lobby is full");
@@ -239,14 +261,14 @@ void handle(Server&, Client& client, const SignalMessage& signal) {
 
 Client& server_connect(Server& server, std::unique_ptr<Connection> connection,
                        std::string_view address) {
-    std::string group = address_group(address);
-    const auto [all, of_group] = connections_open(server, group);
-    Client& client = server.clients.emplace_back(
-        Client{.connection = std::move(connection), .group = std::move(group)});
+    Client& client = server.clients.emplace_back(Client{.connection = std::move(connection),
+                                                        .group = address_group(address),
+                                                        .site = address_site(address)});
+    const OpenConnections open = connections_open(server, client);
     // Refused at once, before it has cost anything: the others notice nothing.
-    if (of_group >= max_connections_per_group) {
+    if (open.of_group >= max_connections_per_group || open.of_site >= max_connections_per_site) {
         drop(client, "Too many connections from your address");
-    } else if (all >= max_clients) {
+    } else if (open.all >= std::min(server.capacity, max_clients)) {
         drop(client, "The server is full");
     }
     return client;
@@ -311,5 +333,6 @@ void server_tick(Server& server) {
     for (auto& [code, lobby] : server.lobbies) lobby_tick(lobby, server.random);
     if (++server.tick % failed_joins_expire_interval == 0) {
         failed_joins_expire(server.failed_joins, server.tick);
+        failed_joins_expire(server.failed_joins_of_sites, server.tick);
     }
 }

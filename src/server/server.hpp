@@ -12,13 +12,18 @@
 #include "server/failed_joins.hpp"
 #include "server/lobby.hpp"
 
-/// Each takes a few file descriptors, of which a process commonly gets 1024.
+/// The most that a server holds. Each takes a few file descriptors, and a server that may not open
+/// enough of them holds fewer (see open_files.hpp).
 constexpr std::size_t max_clients = 256;
 
 /// The connections that one address group (see address_group.hpp) may hold at once: a household
 /// or a LAN party behind one router brings a full lobby and some more, while a single host cannot
 /// take every place on the server.
 constexpr std::size_t max_connections_per_group = 24;
+
+/// The connections that one IPv6 site (see address_group.hpp) may hold at once, over all its /64s:
+/// a site that hands out many of them still cannot fill the server.
+constexpr std::size_t max_connections_per_site = 64;
 
 /// A connection in no lobby that asks for none (creating, joining or listing; pings do not count)
 /// for this long is dropped, so that it does not hold a place. The browser lists every 3 s.
@@ -49,6 +54,7 @@ enum class PacketRoute { socket, channel };
 struct Client {
     std::unique_ptr<Connection> connection;
     std::string group;  ///< of the far end's address
+    std::string site;   ///< around the group; empty where it has none
     Lobby* lobby = nullptr;
     Member* member = nullptr;  ///< in `lobby`
     int debt = 0;              ///< what its messages have cost, less what time has forgiven
@@ -65,13 +71,17 @@ struct Server {
     std::list<Client> clients;
     std::map<std::string, Lobby> lobbies;  ///< by code
     LobbyParser parser;
-    std::int64_t tick = 0;  ///< how many have run
-    FailedJoins failed_joins;
+    std::int64_t tick = 0;     ///< how many have run
+    FailedJoins failed_joins;  ///< by address group
+    FailedJoins failed_joins_of_sites{.limit = max_failed_joins_per_site};
+    /// The clients that it holds, at most `max_clients`: fewer where it may open too few files.
+    std::size_t capacity = max_clients;
 };
 
 /// The client lives until the first tick after it is closed, whether by the caller or by the
 /// server, and its connection with it. `address` is the far end's, numeric. The clients of one
-/// address group share one budget of wrong lobby codes and passwords, and a number of connections.
+/// address group share one budget of wrong lobby codes and passwords, and a number of connections;
+/// those of one IPv6 site share a larger one of each besides.
 Client& server_connect(Server& server, std::unique_ptr<Connection> connection,
                        std::string_view address);
 

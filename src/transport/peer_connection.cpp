@@ -10,6 +10,7 @@
 #include "transport/detail/loop_object.hpp"
 #include "transport/webrtc/channel_table.hpp"
 #include "transport/webrtc/dtls.hpp"
+#include "transport/webrtc/farewell.hpp"
 #include "transport/webrtc/ice.hpp"
 #include "transport/webrtc/sctp.hpp"
 #include "transport/webrtc/sdp.hpp"
@@ -47,6 +48,7 @@ struct PeerConnection::State : LoopObject {
     bool closed() const { return !ice; }
 
     void layers_make(const PeerConfig& config) {
+        farewell_port = config.farewell_port;
         const auto on_failed = [this](std::string reason) { fail(std::move(reason)); };
         ice.emplace(loop, config,
                     Ice::Events{
@@ -160,21 +162,41 @@ struct PeerConnection::State : LoopObject {
     void fail(std::string reason) {
         later([this, reason = std::move(reason)] {
             if (closed()) return;
-            close();
+            layers_end(Farewells::kept);
             notify(callbacks.on_closed, reason);
         });
     }
 
-    void close() override {
+    enum class Farewells { kept, dropped };
+
+    /// DTLS tells the far end last. A far end that was stopped has answered nothing for a while,
+    /// and has to hear of it all the same; one that missed it hears it again when it next sends,
+    /// for as long as `farewells` keeps the port.
+    void layers_end(Farewells farewells) {
         deadline = {};
         channels.reset();
         sctp.reset();
-        // DTLS tells the far end last. A far end that was stopped has answered nothing for a
-        // while, and has to hear of it all the same.
-        if (ice) ice->farewell_begin();
+        if (!ice) return;
+        ice->farewell_begin();
         dtls.reset();
+        const std::vector<std::uint8_t> notice(ice->farewell_notice().begin(),
+                                               ice->farewell_notice().end());
+        std::optional<FarewellPath> path;
+        if (farewell_port && farewells == Farewells::kept && !notice.empty()) {
+            path = ice->farewell_path();
+        }
+        // The link's socket closes with its agent, and the port is free to bind again.
         ice.reset();
+        if (path) farewell.emplace(*path, notice);
     }
+
+    void close() override {
+        layers_end(Farewells::dropped);
+        farewell.reset();
+    }
+
+    bool farewell_port = false;
+    std::optional<Farewell> farewell;
 };
 
 PeerConnection::PeerConnection(EventLoop& loop, const PeerConfig& config, PeerCallbacks callbacks)
@@ -207,6 +229,10 @@ bool PeerConnection::remote_candidate_add(std::string_view candidate) {
     state_->loop.call(
         [&] { taken = !state_->closed() && state_->ice->remote_candidate_add(*parsed); });
     return taken;
+}
+
+void PeerConnection::close() {
+    if (state_) state_->loop.call([&] { state_->layers_end(State::Farewells::kept); });
 }
 
 std::size_t PeerConnection::buffered_amount() const {

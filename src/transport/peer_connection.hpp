@@ -64,6 +64,9 @@ struct PeerConfig {
     /// on each interface.
     std::uint16_t port_min = 0;
     std::uint16_t port_max = 0;
+    /// Keeps the UDP port of a link that broke or was closed (see `PeerConnection::close`) until
+    /// the connection is destroyed, to tell a far end that slept through the close notice.
+    bool farewell_port = false;
 };
 
 struct PeerCallbacks {
@@ -74,7 +77,7 @@ struct PeerCallbacks {
     std::function<void(DataChannel channel)> on_channel;
     /// The last callback: the link was refused, did not open within 30 s, broke or was closed by
     /// the far end. Its channels are closed by now, and the far end is told, even one that has
-    /// stopped answering and so broke the link.
+    /// stopped answering and so broke the link (see `close` for one that hears nothing then).
     std::function<void(std::string reason)> on_closed;
 };
 
@@ -95,6 +98,12 @@ public:
     /// candidate may come before its description.
     bool remote_description_set(std::string_view sdp, std::string_view kind);
     bool remote_candidate_add(std::string_view candidate);
+
+    /// Ends the link as destroying the connection does, with no callback. With `farewell_port`,
+    /// its UDP port stays until then, and whatever the far end still sends on the path that the
+    /// link last used is answered with the close notice, a few times a second at most: so a far
+    /// end that slept through the notice hears it when it wakes. A link that breaks does the same.
+    void close();
 
     /// Bytes of reliable messages that wait because the send window (512 KiB or 512 messages) is
     /// full. Unreliable messages are dropped instead, and beyond 16 MiB the connection is.

@@ -65,6 +65,10 @@ private:
     Handle<State> state_;
 };
 
+/// The connections whose handshakes are under way that a listener holds at once, each on a socket
+/// of its own.
+inline constexpr std::size_t listener_max_handshakes = 256;
+
 struct ListenerConfig {
     /// A numeric IPv4 or IPv6 address, without brackets.
     std::string address = "127.0.0.1";

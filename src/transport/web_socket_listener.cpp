@@ -29,7 +29,7 @@ constexpr auto handshake_timeout = 10s;
 // Unfinished handshakes. Beyond `max_callers_per_group` of one address group the group's own oldest
 // is dropped, so that a host that dials in bursts or never finishes holds up nobody else; beyond
 // `max_callers` in all, the oldest of all.
-constexpr std::size_t max_callers = 256;
+constexpr std::size_t max_callers = listener_max_handshakes;
 constexpr std::size_t max_callers_per_group = 32;
 // Connections that the system holds until they are accepted. It turns away those of a larger
 // burst, and their callers try again only a second or more later.

@@ -1,10 +1,13 @@
 // Windowless clients in a process of their own, which a test can stop and continue as a whole:
-//   lone_client URL CODE [COUNT [ADDRESS]]
+//   lone_client URL CODE [COUNT [ADDRESS [TRUST_FILE]]]
 // COUNT clients (one by default) join the lobby with that code and play on until the process is
 // killed. With the code "-" the first of them creates a lobby, and the others join it. ADDRESS is
-// the numeric one that their WebSockets leave from. After every step each writes one line: its
+// the numeric one that their WebSockets leave from ("" for any), and TRUST_FILE the certificate of
+// a wss:// server that made its own. After every step each writes one line: its
 // number from 0, the steady clock in ns, the confirmed tick, the current tick, whether both
-// channels are open, and how many states it has loaded.
+// channels are open, how many states it has loaded, its member id, and the tick for which the
+// newest of its own inputs that the server has confirmed was made (-1 for none). Each aims at
+// `aim_stamp` of the tick, so that a client that watches can tell when its inputs arrive.
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +27,12 @@ constexpr std::string_view new_lobby = "-";
 void report(int number, const Player& player) {
     const auto now =
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
-    std::printf("%d %lld %d %d %d %d\n", number, static_cast<long long>(now.count()),
-                player.session.rollback.confirmed_tick, player.session.rollback.current_tick,
-                link_ready(player.net) ? 1 : 0, player.shell.worlds_loaded);
+    const Rollback& rollback = player.session.rollback;
+    const auto own = rollback.last_confirmed.find(player.net.own_id);
+    const int inputs_tick = own == rollback.last_confirmed.end() ? -1 : aim_stamp_tick(own->second);
+    std::printf("%d %lld %d %d %d %d %d %d\n", number, static_cast<long long>(now.count()),
+                rollback.confirmed_tick, rollback.current_tick, link_ready(player.net) ? 1 : 0,
+                player.shell.worlds_loaded, player.net.own_id, inputs_tick);
     std::fflush(stdout);
 }
 
@@ -43,17 +49,19 @@ bool guests_send(Party& party) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 5) return EXIT_FAILURE;
+    if (argc < 3 || argc > 6) return EXIT_FAILURE;
     const std::string_view code = argv[2];
     const int count = argc >= 4 ? std::atoi(argv[3]) : 1;
-    const NetLinkOptions options{.local_address = argc == 5 ? argv[4] : ""};
+    const NetLinkOptions options{.local_address = argc >= 5 ? argv[4] : "",
+                                 .trust_file = argc == 6 ? argv[5] : ""};
     Party party{.wait = [next = Clock::now()]() mutable {
         next += std::chrono::nanoseconds(std::chrono::seconds(1)) / ticks_per_second;
         // After a stop it carries on from now, as a game's main loop does.
         next = std::max(next, Clock::now());
         std::this_thread::sleep_until(next);
     }};
-    for (int i = 0; i < count; ++i) party.add(net_link_create(options), argv[1]);
+    for (int i = 0; i < count; ++i)
+        party.add(net_link_create(options), argv[1]).aims_by_tick = true;
     bool guests_sent = code != new_lobby;
     if (guests_sent) {
         for (Player& each : party.players) lobby_join(each.net, each.profile, code, "");

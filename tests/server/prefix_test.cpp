@@ -1,10 +1,8 @@
-// Wrong answers from many addresses of one IPv6 /64 against the real program and real sockets.
-// The addresses are put on loopback in a network namespace of the test's own, which the test
-// enters by running itself again.
+// Connections and wrong answers from many addresses of one IPv6 /64, or many /64s of one /48,
+// against the real program and real sockets. The addresses are put on loopback in a network
+// namespace of the test's own, which the test enters by running itself again.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,8 @@
 #include <vector>
 
 #include "server/failed_joins.hpp"
+#include "server/server.hpp"
+#include "support/namespace_run.hpp"
 #include "support/server_process.hpp"
 #include "support/socket_reply.hpp"
 
@@ -25,16 +25,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-/// Set in the namespace, where the addresses are.
-constexpr const char* in_namespace_variable = "KRF_TEST_IN_NAMESPACE";
-/// What the namespace's set-up exits with when it cannot add the addresses.
-constexpr int no_addresses_status = 77;
-
 constexpr std::string_view flood_prefix = "fd6b:7266:0:1::";
 constexpr std::string_view neighbour_prefix = "fd6b:7266:0:2::";
 constexpr int flood_addresses = 40;
 constexpr int sockets_per_address = 2;
 constexpr int mapped_sockets = 4;
+/// The /64s "fd6b:7266:1:N::" of one /48, and a newcomer from another.
+constexpr std::string_view site_prefix = "fd6b:7266:1:";
+constexpr int site_groups = 12;
+constexpr int guessing_site_groups = 8;
+constexpr std::string_view other_site_address = "fd6b:7266:2:1::1";
+/// 127.0.0.9 as an IPv4 player through a translator would bring it.
+constexpr std::string_view translated_address = "64:ff9b::7f00:9";
 /// Sockets that the server has closed open again, a few at a time: a burst of connections could
 /// overflow the listener's queue, and those that it turns away wait a second to try again.
 constexpr auto reopen_period = 20ms;
@@ -48,36 +50,28 @@ std::string address_in(std::string_view prefix, int n) {
     return std::string(prefix) + std::to_string(n);
 }
 
-/// Runs the program with the arguments, its output going where ours goes. Its exit status, or -1.
-int program_run(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+/// The first address of the site's /64 numbered `n`.
+std::string site_address(int n) {
+    return std::string(site_prefix) + std::to_string(n) + "::1";
 }
 
-/// Runs this test again, in a new network namespace whose loopback holds the flood's /64 and the
-/// neighbour's. Its exit status.
-int in_namespace_run() {
-    std::string setup = "ip link set lo up";
+/// The shell commands that put the flood's /64, the neighbour's and the site's addresses on the
+/// namespace's loopback.
+std::string addresses_setup() {
+    std::string setup = "true";
     for (int n = 1; n <= flood_addresses; ++n) {
         setup += " && ip -6 addr add " + address_in(flood_prefix, n) + "/64 dev lo nodad";
     }
     for (int n = 1; n <= 3; ++n) {
         setup += " && ip -6 addr add " + address_in(neighbour_prefix, n) + "/64 dev lo nodad";
     }
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    const std::string script = "{ " + setup + "; } || exit " + std::to_string(no_addresses_status) +
-                               "; export " + in_namespace_variable +
-                               "=1; exec \"$0\" --gtest_filter=" + test.test_suite_name() + "." +
-                               test.name();
-    char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
-    return program_run({"unshare", "-rn", "sh", "-c", script, self});
+    std::vector<std::string> others = {std::string(other_site_address),
+                                       std::string(translated_address)};
+    for (int n = 1; n <= site_groups; ++n) others.push_back(site_address(n));
+    for (const std::string& address : others) {
+        setup += " && ip -6 addr add " + address + "/128 dev lo nodad";
+    }
+    return setup;
 }
 
 /// Sockets from some addresses, each of which sends a wrong join as soon as the last is answered.
@@ -165,34 +159,55 @@ private:
     Timer reopener_;
 };
 
-void expect_hundred_then_refusals(const Flood& flood, std::string_view who) {
-    EXPECT_EQ(flood.wrong_answers, max_failed_joins) << who;
+/// Runs the current test again in its namespace, or skips it where there can be none.
+void in_namespace_test() {
+    const int status = in_namespace_run(addresses_setup());
+    if (status == namespace_unavailable) {
+        GTEST_SKIP() << "Needs a network namespace (unshare -rn), for test addresses on its "
+                        "loopback";
+    }
+    if (status == namespace_setup_failed) {
+        GTEST_SKIP() << "Could not put IPv6 addresses on the namespace's loopback (ip, of "
+                        "iproute2, and IPv6 are needed)";
+    }
+    EXPECT_EQ(status, 0) << "in the namespace";
+}
+
+/// The URL of a server that listens on both families at one port, for IPv6 and for IPv4, which
+/// arrives mapped into IPv6.
+std::pair<std::string, std::string> both_urls(const ServerProcess& server) {
+    const std::string url = server.url();
+    const std::string path = url.substr(url.find("]:") + 1);
+    return {"ws://[::1]" + path, "ws://127.0.0.1" + path};
+}
+
+/// Waits until every address of the floods has had an answer, and the floods have gone on for a
+/// while, or until 10 s have passed.
+void floods_wait(LoopThread& thread, const std::vector<const Flood*>& floods) {
+    const Clock::time_point start = Clock::now();
+    bool answered = false;
+    while (Clock::now() < start + 10s && !(answered && Clock::now() > start + flood_time)) {
+        std::this_thread::sleep_for(50ms);
+        thread.loop().call([&] {
+            answered =
+                std::ranges::all_of(floods, [](const Flood* each) { return each->all_answered(); });
+        });
+    }
+}
+
+void expect_wrong_answers_then_refusals(const Flood& flood, int wrong_answers,
+                                        std::string_view who) {
+    EXPECT_EQ(flood.wrong_answers, wrong_answers) << who;
     EXPECT_GT(flood.refusals, 0) << who;
     EXPECT_EQ(flood.other_replies, 0) << who;
     EXPECT_TRUE(flood.all_answered()) << who;
 }
 
-TEST(ServerPrefix, FortyAddressesOfOneSlash64GetAHundredWrongAnswersAMinuteTogether) {
-    if (!std::getenv(in_namespace_variable)) {
-        if (program_run({"unshare", "-rn", "true"}) != 0) {
-            GTEST_SKIP() << "Needs a network namespace (unshare -rn), for test addresses on "
-                            "its loopback";
-        }
-        const int status = in_namespace_run();
-        if (status == no_addresses_status) {
-            GTEST_SKIP() << "Could not put IPv6 addresses on the namespace's loopback (ip, of "
-                            "iproute2, and IPv6 are needed)";
-        }
-        EXPECT_EQ(status, 0) << "in the namespace";
-        return;
-    }
+TEST(ServerPrefix, FortyAddressesOfOneSlash64AndBothRoadsOfAnIpv4AddressGetAHundredWrongAnswers) {
+    if (!in_namespace()) return in_namespace_test();
 
-    // Both families at one port: IPv4 arrives mapped into IPv6.
     const ServerProcess server({"--listen", "[::]:0"});
-    const std::string url = server.url();
-    const std::string path = url.substr(url.find("]:") + 1);
-    const std::string ipv6_url = "ws://[::1]" + path;
-    const std::string ipv4_url = "ws://127.0.0.1" + path;
+    const auto [ipv6_url, ipv4_url] = both_urls(server);
     LoopThread thread;
 
     WebSocket host;
@@ -211,18 +226,17 @@ TEST(ServerPrefix, FortyAddressesOfOneSlash64GetAHundredWrongAnswersAMinuteToget
     }
     std::unique_ptr<Flood> prefix_flood;
     std::unique_ptr<Flood> mapped_flood;
+    std::unique_ptr<Flood> translated_flood;
     thread.loop().call([&] {
         prefix_flood = std::make_unique<Flood>(thread.loop(), ipv6_url, prefix_addresses,
                                                sockets_per_address, code);
         mapped_flood = std::make_unique<Flood>(
             thread.loop(), ipv4_url, std::vector<std::string>{"127.0.0.9"}, mapped_sockets, code);
+        translated_flood = std::make_unique<Flood>(
+            thread.loop(), ipv6_url, std::vector<std::string>{std::string(translated_address)},
+            mapped_sockets, code);
     });
-    const Clock::time_point start = Clock::now();
-    bool answered = false;
-    while (Clock::now() < start + 10s && !(answered && Clock::now() > start + flood_time)) {
-        std::this_thread::sleep_for(50ms);
-        thread.loop().call([&] { answered = prefix_flood->all_answered(); });
-    }
+    floods_wait(thread, {prefix_flood.get(), mapped_flood.get(), translated_flood.get()});
 
     // While the flood goes on, the neighbouring /64 and another IPv4 address have their own.
     WebSocket neighbour;
@@ -243,13 +257,80 @@ TEST(ServerPrefix, FortyAddressesOfOneSlash64GetAHundredWrongAnswersAMinuteToget
     thread.loop().call([&] {
         std::printf(
             "%d addresses of one /64: %d wrong answers, %d refusals; 127.0.0.9: %d wrong "
-            "answers, %d refusals\n",
+            "answers, %d refusals, and through the translator %d and %d\n",
             flood_addresses, prefix_flood->wrong_answers, prefix_flood->refusals,
-            mapped_flood->wrong_answers, mapped_flood->refusals);
-        expect_hundred_then_refusals(*prefix_flood, flood_prefix);
-        expect_hundred_then_refusals(*mapped_flood, "127.0.0.9");
+            mapped_flood->wrong_answers, mapped_flood->refusals, translated_flood->wrong_answers,
+            translated_flood->refusals);
+        expect_wrong_answers_then_refusals(*prefix_flood, max_failed_joins, flood_prefix);
+        // One budget for both roads of 127.0.0.9.
+        EXPECT_EQ(mapped_flood->wrong_answers + translated_flood->wrong_answers, max_failed_joins);
+        EXPECT_GT(mapped_flood->refusals, 0);
+        EXPECT_GT(translated_flood->refusals, 0);
+        EXPECT_TRUE(mapped_flood->all_answered() && translated_flood->all_answered());
+        EXPECT_EQ(mapped_flood->other_replies + translated_flood->other_replies, 0);
         prefix_flood.reset();
         mapped_flood.reset();
+        translated_flood.reset();
+    });
+}
+
+TEST(ServerPrefix, TwelveSlash64sOfOneSlash48HoldSixtyFourConnectionsAndANewcomerCreatesALobby) {
+    if (!in_namespace()) return in_namespace_test();
+
+    const ServerProcess server({"--listen", "[::]:0"});
+    const std::string ipv6_url = both_urls(server).first;
+    LoopThread thread;
+    std::list<WebSocket> sockets;
+    int held = 0;
+    int refused = 0;
+    for (int group = 1; group <= site_groups; ++group) {
+        for (std::size_t i = 0; i < max_connections_per_group; ++i) {
+            const SocketReply listed = socket_reply(thread.loop(), ipv6_url, site_address(group),
+                                                    ListRequest{}, sockets.emplace_back());
+            if (reply_is<LobbiesReply>(listed.text)) ++held;
+            if (error_is(listed.text, "Too many connections from your address")) ++refused;
+        }
+    }
+    std::printf("%d /64s of one /48: %d connections held, %d refused\n", site_groups, held,
+                refused);
+    EXPECT_EQ(held, static_cast<int>(max_connections_per_site));
+    EXPECT_EQ(held + refused, site_groups * static_cast<int>(max_connections_per_group));
+
+    WebSocket newcomer;
+    const SocketReply created =
+        socket_reply(thread.loop(), ipv6_url, std::string(other_site_address),
+                     CreateRequest{.name = "Newcomer"}, newcomer);
+    EXPECT_TRUE(reply_is<WelcomeReply>(created.text)) << created.text;
+    thread.loop().call([&] { sockets.clear(); });
+}
+
+TEST(ServerPrefix, EightSlash64sOfOneSlash48GetThreeHundredWrongAnswersAMinuteTogether) {
+    if (!in_namespace()) return in_namespace_test();
+
+    const ServerProcess server({"--listen", "[::]:0"});
+    const std::string ipv6_url = both_urls(server).first;
+    LoopThread thread;
+    std::vector<std::string> addresses;
+    for (int group = 1; group <= guessing_site_groups; ++group) {
+        addresses.push_back(site_address(group));
+    }
+    std::unique_ptr<Flood> flood;
+    thread.loop().call([&] {
+        flood = std::make_unique<Flood>(thread.loop(), ipv6_url, addresses, sockets_per_address,
+                                        "BBBB");
+    });
+    floods_wait(thread, {flood.get()});
+
+    WebSocket other_site;
+    const SocketReply guessed =
+        socket_reply(thread.loop(), ipv6_url, std::string(other_site_address),
+                     JoinRequest{.code = "CCCC", .name = "Elsewhere"}, other_site);
+    EXPECT_TRUE(error_is(guessed.text, no_such_lobby)) << guessed.text;
+    thread.loop().call([&] {
+        std::printf("%d /64s of one /48: %d wrong answers, %d refusals\n", guessing_site_groups,
+                    flood->wrong_answers, flood->refusals);
+        expect_wrong_answers_then_refusals(*flood, max_failed_joins_per_site, site_prefix);
+        flood.reset();
     });
 }
 

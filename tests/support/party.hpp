@@ -18,6 +18,18 @@
 constexpr Vec2 left_floor = {232.0f, 352.0f};
 constexpr Vec2 right_floor = {600.0f, 352.0f};
 
+/// An aim that tells the tick for which it was made, so that whoever sees a fighter's confirmed
+/// inputs can tell the fresh ones from those that the server repeats for a client that sent none.
+constexpr int aim_stamp_width = 1024;
+
+constexpr Vec2 aim_stamp(int tick) {
+    return {static_cast<float>(tick % aim_stamp_width), static_cast<float>(tick / aim_stamp_width)};
+}
+
+constexpr int aim_stamp_tick(const InputFrame& frame) {
+    return static_cast<int>(frame.aim_y) * aim_stamp_width + static_cast<int>(frame.aim_x);
+}
+
 struct Player : OnlineClient {
     using OnlineClient::OnlineClient;
 
@@ -39,6 +51,7 @@ struct Player : OnlineClient {
         if (slot() != no_slot) {
             frame = goal ? walk() : mash();
             if (steps % 30 == 0 && wants_ready()) frame.buttons |= action_bit(Action::ready);
+            if (aims_by_tick) input_set_aim(frame, aim_stamp(session.rollback.current_tick));
         }
         step(frame);
         if (session.rollback.out_of_sync) ever_out_of_sync = true;
@@ -47,6 +60,7 @@ struct Player : OnlineClient {
     std::optional<Vec2> goal;
     bool wants_rematch = false;
     bool ever_out_of_sync = false;
+    bool aims_by_tick = false;  ///< at `aim_stamp` of the tick, in place of its own aim
     std::uint32_t rng = 1;
 
 private:

@@ -178,6 +178,55 @@ TEST(PeerConnection, TheFarEndHearsOfTheCloseWhenItStoppedAnsweringOurChecks) {
     EXPECT_TRUE(client.game.closed && client.inputs.closed);
 }
 
+TEST(PeerConnection, AFarEndThatSleptThroughTheCloseHearsItWhenItNextSends) {
+    for (const bool broken : {true, false}) {
+        SCOPED_TRACE(broken ? "the far end stopped answering" : "closed by the server");
+        EventLoop loop;
+        Relay relay(loop);
+        Peer client(loop);
+        Peer server(loop, {.farewell_port = true});
+        client.signal = relay.detour(Relay::near, server.listener());
+        server.signal = relay.detour(Relay::far, client.listener());
+        client.offer();
+        ASSERT_TRUE(run_until(loop, [&] { return client.ready() && server.ready(); }));
+
+        // The client hears none of the server's records, its close notice among them.
+        relay.lose_records(Relay::far, true);
+        if (broken) {
+            relay.lose_answers(Relay::near);
+            ASSERT_TRUE(run_until(loop, [&] { return server.closed_because.has_value(); }));
+        } else {
+            server.connection.close();
+        }
+        run_for(loop, 300ms);
+        ASSERT_TRUE(client.ready()) << "the notice was not lost";
+
+        // Awake, it sends, and is told again.
+        relay.lose_records(Relay::far, false);
+        const int server_sent = relay.count(Relay::far);
+        client.game.channel.send_text("still there?");
+        ASSERT_TRUE(run_until(
+            loop, [&] { return client.closed_because.has_value(); }, 1s));
+        EXPECT_THAT(client.closed_because, Optional(HasSubstr("closed")));
+        EXPECT_TRUE(client.game.closed && client.inputs.closed);
+        EXPECT_LE(relay.count(Relay::far) - server_sent, 2) << "a notice for each datagram";
+
+        // Nobody else is answered, and the port is free once the connection is gone.
+        const PlainSocket stranger(SOCK_DGRAM);
+        ASSERT_TRUE(stranger.connect_to(relay.port(Relay::far)));
+        EXPECT_GT(stranger.write(Bytes{22, 254, 253, 0}), 0);
+        run_for(loop, 300ms);
+        EXPECT_TRUE(stranger.read().empty());
+        server.connection = {};
+        const int port_taker = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in address = {.sin_family = AF_INET,
+                                     .sin_port = htons(relay.port(Relay::far)),
+                                     .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        EXPECT_EQ(bind(port_taker, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        close(port_taker);
+    }
+}
+
 TEST(PeerConnection, QuittingAtAnyMomentIsCleanAndSilent) {
     // Each round lets the two threads get a little further, until messages are in full flow.
     const Bytes message = noise(20'000);

@@ -93,6 +93,7 @@ public:
             ASSERT_TRUE(candidate) << text;
             ASSERT_EQ(candidate->address, "127.0.0.1");
             facing_[from].connect_to(candidate->port);
+            ports_[from] = candidate->port;
             candidate->port = facing_[1 - from].port;
             next(kind, candidate_write(*candidate));
         };
@@ -105,7 +106,12 @@ public:
     /// then the other gives the path up, and the one, whose own checks are answered, does not.
     void lose_answers(Side from) { answers_lost_[from] = true; }
 
+    /// While set, loses one side's DTLS records, as when the other sleeps: neither side's checks.
+    void lose_records(Side from, bool lost) { records_lost_[from] = lost; }
+
     int count(Side from) const { return counts_[from]; }
+    /// The side's own port, as its candidate gave it.
+    std::uint16_t port(Side side) const { return ports_[side]; }
 
 private:
     void forward() {
@@ -121,9 +127,15 @@ private:
                std::equal(std::begin(magic_cookie), std::end(magic_cookie), bytes.begin() + 4);
     }
 
+    /// RFC 7983: the first byte of a DTLS record lies in 20..63.
+    static bool is_record(const Bytes& bytes) {
+        return !bytes.empty() && bytes[0] >= 20 && bytes[0] <= 63;
+    }
+
     void pass(Side from, const Bytes& bytes) {
         ++counts_[from];
         if (answers_lost_[from] && is_answer(bytes)) return;
+        if (records_lost_[from] && is_record(bytes)) return;
         const int turn = bytes.size() >= harmed_size && to_harm_[from] ? --to_harm_[from] % 10 : 0;
         if (turn == 8) overtaken_ = bytes;
         if (turn != 8 && turn != 5) facing_[1 - from].write(bytes);
@@ -134,6 +146,8 @@ private:
     int counts_[2] = {};
     int to_harm_[2] = {};
     bool answers_lost_[2] = {};
+    bool records_lost_[2] = {};
+    std::uint16_t ports_[2] = {};
     Bytes overtaken_;
     Timer pump_;
 };

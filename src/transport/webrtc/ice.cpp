@@ -37,6 +37,12 @@ std::string address_text(const NiceAddress& address) {
     return text.data();
 }
 
+Ref<GSocketAddress> socket_address(const NiceAddress& address) {
+    sockaddr_storage native{};
+    nice_address_copy_to_sockaddr(&address, reinterpret_cast<sockaddr*>(&native));
+    return Ref<GSocketAddress>(g_socket_address_new_from_native(&native, sizeof native));
+}
+
 SdpCandidate candidate_from_nice(const NiceCandidate& candidate) {
     return {.foundation = candidate.foundation,
             .priority = candidate.priority,
@@ -223,8 +229,24 @@ void Ice::send(std::span<const std::uint8_t> datagram) {
     const gint sent =
         nice_agent_send(agent_.get(), stream_, component, static_cast<guint>(datagram.size()),
                         reinterpret_cast<const gchar*>(datagram.data()));
+    if (!farewell_) return;
+    farewell_notice_.assign(datagram.begin(), datagram.end());
     // libnice refuses once the far end's consent has lapsed.
-    if (sent < 0 && farewell_) farewell_send(datagram);
+    if (sent < 0) farewell_send(datagram);
+}
+
+std::optional<FarewellPath> Ice::farewell_path() const {
+    NiceCandidate* local = nullptr;
+    NiceCandidate* remote = nullptr;
+    if (!nice_agent_get_selected_pair(agent_.get(), stream_, component, &local, &remote)) {
+        return std::nullopt;
+    }
+    // A relayed pair's datagrams go through the relay's socket, which no other can answer for.
+    if (local->type == NICE_CANDIDATE_TYPE_RELAYED) return std::nullopt;
+    FarewellPath path{.local = socket_address(local->base_addr),
+                      .remote = socket_address(remote->addr)};
+    if (!path.local || !path.remote) return std::nullopt;
+    return path;
 }
 
 void Ice::farewell_send(std::span<const std::uint8_t> datagram) {
@@ -234,9 +256,7 @@ void Ice::farewell_send(std::span<const std::uint8_t> datagram) {
     // There is none for a relayed pair, whose datagrams libnice wraps.
     const Ref<GSocket> socket(nice_agent_get_selected_socket(agent_.get(), stream_, component));
     if (!socket) return;
-    sockaddr_storage native{};
-    nice_address_copy_to_sockaddr(&remote->addr, reinterpret_cast<sockaddr*>(&native));
-    const Ref<GSocketAddress> address(g_socket_address_new_from_native(&native, sizeof native));
+    const Ref<GSocketAddress> address = socket_address(remote->addr);
     if (!address) return;
     g_socket_send_to(socket.get(), address.get(), reinterpret_cast<const gchar*>(datagram.data()),
                      datagram.size(), nullptr, nullptr);

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "transport/detail/glib.hpp"
 #include "transport/peer_connection.hpp"
+#include "transport/webrtc/farewell.hpp"
 #include "transport/webrtc/sdp.hpp"
 
 class Ice {
@@ -43,6 +45,11 @@ public:
     /// stopped then hears of it as soon as it runs again, and not seconds later from its own
     /// checks.
     void farewell_begin() { farewell_ = true; }
+    /// The last datagram sent since `farewell_begin`: the close notice, once the layer above has
+    /// closed. Empty if it sent none.
+    std::span<const std::uint8_t> farewell_notice() const { return farewell_notice_; }
+    /// The path of the pair that libnice last chose, if it chose one and sends on it itself.
+    std::optional<FarewellPath> farewell_path() const;
 
 private:
     void signals_connect();
@@ -66,6 +73,7 @@ private:
     bool has_remote_credentials_ = false;
     bool connected_ = false;
     bool farewell_ = false;
+    std::vector<std::uint8_t> farewell_notice_;
 
     std::vector<Owned<NiceCandidate, nice_candidate_free>> waiting_candidates_;
     int remote_candidate_count_ = 0;
