@@ -131,15 +131,24 @@ public:
         for (std::size_t i = 0; i < members_.size(); ++i) {
             const int tick = members_[i]->session.rollback.confirmed_tick;
             if (tick == last_[i].tick) continue;
-            Clock::duration& worst = longest[static_cast<int>(phase)];
-            worst = std::max(worst, now - last_[i].at);
+            gap_count(phase, now - last_[i].at);
             last_[i] = {.tick = tick, .at = now};
         }
+    }
+
+    /// Counts the waits still going on, so that confirmations that stopped for good count too.
+    void finish(Phase phase) {
+        for (const Seen& seen : last_) gap_count(phase, Clock::now() - seen.at);
     }
 
     Clock::duration longest[phase_count]{};
 
 private:
+    void gap_count(Phase phase, Clock::duration gap) {
+        Clock::duration& worst = longest[static_cast<int>(phase)];
+        worst = std::max(worst, gap);
+    }
+
     struct Seen {
         int tick;
         Clock::time_point at;
@@ -175,6 +184,7 @@ TEST(ServerTlsCallers, BareConnectionsAndHungUpHandshakesFromOneAddressNeverStop
         party.run(1);
         watch.look(Phase::after);
     }
+    watch.finish(Phase::after);
 
     std::printf("Longest wait for a confirmation:");
     for (int phase = 0; phase < phase_count; ++phase) {
