@@ -31,15 +31,16 @@ const std::string server_address = "127.0.0.1";
 
 /// Bare connections, spread so that no address has more handshakes under way than the server
 /// lets a group have, and none is cut short.
-constexpr int bare_addresses = 8;
+constexpr int bare_addresses = 4;
 constexpr int bare_per_address = 25;
 constexpr int bare_total = bare_addresses * bare_per_address;
 /// Rounds of them, whose CPU times are added: a round takes only some ticks of the system's clock.
-constexpr int bare_rounds = 5;
+constexpr int bare_rounds = 10;
 /// Long enough for the server to have accepted a round even at 13 ms a connection.
-constexpr auto accepting_time = 3s;
-/// After that, within the 10 s in which a caller must finish its handshake or be dropped.
-constexpr auto holding_time = 3s;
+constexpr auto accepting_time = 1500ms;
+/// After that, and all before a silent caller's first record is 3 s late, after which a server
+/// may drop it.
+constexpr auto holding_time = 1200ms;
 /// A few first, so that the first round does not pay for loading the TLS library.
 constexpr int warm_up_connections = 4;
 
@@ -169,11 +170,18 @@ class KeptClients {
 public:
     KeptClients(EventLoop& loop, const TransportServer& server) {
         sockets_.resize(kept_total);
+        was_open_.resize(kept_total);
         for (int i = 0; i < kept_total; ++i) {
             WebSocketCallbacks callbacks;
-            callbacks.on_open = [this] { ++opened; };
-            callbacks.on_error = [this](const std::string&) { ++failed; };
-            callbacks.on_closed = [this] { ++closed; };
+            callbacks.on_open = [this, i] {
+                ++opened;
+                was_open_[i] = true;
+            };
+            callbacks.on_error = [this](const std::string& reason) {
+                if (failed++ == 0)
+                    std::fprintf(stderr, "A kept client failed: %s\n", reason.c_str());
+            };
+            callbacks.on_closed = [this, i] { closed += was_open_[i] ? 1 : 0; };
             sockets_[i] = WebSocket(loop, server.url(), std::move(callbacks), server.trust_file(),
                                     loopback(10 + i / kept_per_address));
         }
@@ -181,10 +189,11 @@ public:
 
     int opened = 0;
     int failed = 0;
-    int closed = 0;  ///< failed or closed by the server
+    int closed = 0;  ///< by the server, after they had opened
 
 private:
     std::vector<WebSocket> sockets_;
+    std::vector<bool> was_open_;
 };
 
 void kept_measure(const TransportServer& server, Figures& figures) {

@@ -38,7 +38,8 @@ constexpr int handshake_rate = 100;  // handshakes/s
 constexpr int handshake_seconds = 3;
 /// Dialled side by side, so that one slow handshake does not hold up those due after it.
 constexpr int handshake_threads = 16;
-constexpr auto handshake_timeout = 2s;
+/// For each step of a handshake; one that the server leaves waiting longer is given up.
+constexpr auto handshake_timeout = 1s;
 
 /// The longest that a lobby member may wait for its next confirmed tick: three frames.
 constexpr auto max_confirmation_gap = 50ms;

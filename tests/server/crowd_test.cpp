@@ -86,13 +86,15 @@ private:
     Timer pinger_;
 };
 
-/// Waits until the crowd has opened or failed every socket; false after 10 s.
-bool crowd_settle(LoopThread& thread, const IdleCrowd& crowd) {
+/// Waits until the crowd has opened or failed every socket; false after 10 s, and then the crowd
+/// is gone, on the loop's thread, where its sockets' callbacks run.
+bool crowd_settle(LoopThread& thread, std::unique_ptr<IdleCrowd>& crowd) {
     bool settled = false;
     for (const Clock::time_point end = Clock::now() + 10s; !settled && Clock::now() < end;) {
         std::this_thread::sleep_for(50ms);
-        thread.loop().call([&] { settled = crowd.settled(); });
+        thread.loop().call([&] { settled = crowd->settled(); });
     }
+    if (!settled) thread.loop().call([&] { crowd.reset(); });
     return settled;
 }
 
@@ -115,7 +117,7 @@ TEST_P(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
     thread.loop().call([&] {
         crowd = std::make_unique<IdleCrowd>(thread.loop(), server, "127.0.0.2", crowd_dialling);
     });
-    ASSERT_TRUE(crowd_settle(thread, *crowd));
+    ASSERT_TRUE(crowd_settle(thread, crowd));
     WebSocket newcomer;
     const SocketReply welcome =
         socket_reply(thread.loop(), server.url(), "127.0.0.3", CreateRequest{.name = "Newcomer"},
@@ -144,7 +146,7 @@ TEST_P(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
         socket_reply(thread.loop(), server.url(), "127.0.0.5", CreateRequest{.name = "Caller"},
                      caller, server.trust_file());
     welcome_expect(burst_welcome);
-    ASSERT_TRUE(crowd_settle(thread, *crowd));
+    ASSERT_TRUE(crowd_settle(thread, crowd));
     std::this_thread::sleep_for(crowd_ping_period);
     thread.loop().call([&] {
         std::printf(
