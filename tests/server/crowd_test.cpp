@@ -1,5 +1,6 @@
-// Many connections from one address against the real program: a host that opens hundreds takes
-// no place from anyone else, and a household of players behind one router plays as any other.
+// Many connections from one address against the real program, over "ws" and over TLS: a host that
+// opens hundreds takes no place from anyone else, and a household of players behind one router
+// plays as any other.
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,11 @@ constexpr int crowd_dialling = 24;
 /// loop's thread.
 class IdleCrowd {
 public:
-    IdleCrowd(EventLoop& loop, std::string url, std::string address, int dialling)
-        : loop_(loop), url_(std::move(url)), address_(std::move(address)) {
+    IdleCrowd(EventLoop& loop, const TransportServer& server, std::string address, int dialling)
+        : loop_(loop),
+          url_(server.url()),
+          trust_file_(server.trust_file()),
+          address_(std::move(address)) {
         sockets_.resize(crowd_size);
         was_open_.resize(crowd_size);
         for (int i = 0; i < dialling; ++i) dial_next();
@@ -69,11 +73,12 @@ private:
         callbacks.on_closed = [this, i] {
             if (was_open_[i]) ++closed;
         };
-        sockets_[i] = WebSocket(loop_, url_, std::move(callbacks), {}, address_);
+        sockets_[i] = WebSocket(loop_, url_, std::move(callbacks), trust_file_, address_);
     }
 
     EventLoop& loop_;
     const std::string url_;
+    const std::string trust_file_;
     const std::string address_;
     std::vector<WebSocket> sockets_;
     std::vector<bool> was_open_;  ///< a socket that failed to open is closed too
@@ -81,13 +86,15 @@ private:
     Timer pinger_;
 };
 
-/// Waits until the crowd has opened or failed every socket; false after 10 s.
-bool crowd_settle(LoopThread& thread, const IdleCrowd& crowd) {
+/// Waits until the crowd has opened or failed every socket; false after 10 s, and then the crowd
+/// is gone, on the loop's thread, where its sockets' callbacks run.
+bool crowd_settle(LoopThread& thread, std::unique_ptr<IdleCrowd>& crowd) {
     bool settled = false;
     for (const Clock::time_point end = Clock::now() + 10s; !settled && Clock::now() < end;) {
         std::this_thread::sleep_for(50ms);
-        thread.loop().call([&] { settled = crowd.settled(); });
+        thread.loop().call([&] { settled = crowd->settled(); });
     }
+    if (!settled) thread.loop().call([&] { crowd.reset(); });
     return settled;
 }
 
@@ -100,18 +107,21 @@ double milliseconds(Clock::duration time) {
     return std::chrono::duration<double, std::milli>(time).count();
 }
 
-TEST(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
-    const ServerProcess server;
+class ServerCrowd : public testing::TestWithParam<Transport> {};
+
+TEST_P(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
+    const TransportServer server(GetParam());
+    ASSERT_TRUE(server.started()) << server.process().first_line();
     LoopThread thread;
     std::unique_ptr<IdleCrowd> crowd;
     thread.loop().call([&] {
-        crowd =
-            std::make_unique<IdleCrowd>(thread.loop(), server.url(), "127.0.0.2", crowd_dialling);
+        crowd = std::make_unique<IdleCrowd>(thread.loop(), server, "127.0.0.2", crowd_dialling);
     });
-    ASSERT_TRUE(crowd_settle(thread, *crowd));
+    ASSERT_TRUE(crowd_settle(thread, crowd));
     WebSocket newcomer;
-    const SocketReply welcome = socket_reply(thread.loop(), server.url(), "127.0.0.3",
-                                             CreateRequest{.name = "Newcomer"}, newcomer);
+    const SocketReply welcome =
+        socket_reply(thread.loop(), server.url(), "127.0.0.3", CreateRequest{.name = "Newcomer"},
+                     newcomer, server.trust_file());
     welcome_expect(welcome);
     std::this_thread::sleep_for(crowd_ping_period);
     thread.loop().call([&] {
@@ -130,12 +140,13 @@ TEST(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
     // handshakes of one host beyond a few dozen, before they cost the server anything.
     WebSocket caller;
     thread.loop().call([&] {
-        crowd = std::make_unique<IdleCrowd>(thread.loop(), server.url(), "127.0.0.4", crowd_size);
+        crowd = std::make_unique<IdleCrowd>(thread.loop(), server, "127.0.0.4", crowd_size);
     });
-    const SocketReply burst_welcome = socket_reply(thread.loop(), server.url(), "127.0.0.5",
-                                                   CreateRequest{.name = "Caller"}, caller);
+    const SocketReply burst_welcome =
+        socket_reply(thread.loop(), server.url(), "127.0.0.5", CreateRequest{.name = "Caller"},
+                     caller, server.trust_file());
     welcome_expect(burst_welcome);
-    ASSERT_TRUE(crowd_settle(thread, *crowd));
+    ASSERT_TRUE(crowd_settle(thread, crowd));
     std::this_thread::sleep_for(crowd_ping_period);
     thread.loop().call([&] {
         std::printf(
@@ -151,15 +162,18 @@ TEST(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
     });
 }
 
-TEST(ServerCrowd, AHouseholdFillsALobbyWatchesAMatchAndItsOthersStillBrowse) {
-    const ServerProcess server;
+TEST_P(ServerCrowd, AHouseholdFillsALobbyWatchesAMatchAndItsOthersStillBrowse) {
+    const TransportServer server(GetParam());
+    ASSERT_TRUE(server.started()) << server.process().first_line();
     Party party{.wait = [next = Clock::now()]() mutable {
         next += std::chrono::nanoseconds(1s) / ticks_per_second;
         std::this_thread::sleep_until(next);
     }};
     Players members;
     Players browsers;
-    const auto household_link = [] { return net_link_create({.local_address = "127.0.0.4"}); };
+    const auto household_link = [&] {
+        return net_link_create({.local_address = "127.0.0.4", .trust_file = server.trust_file()});
+    };
     for (int i = 0; i < max_fighters; ++i) {
         members.push_back(&party.add(household_link(), server.url()));
     }
@@ -199,5 +213,10 @@ TEST(ServerCrowd, AHouseholdFillsALobbyWatchesAMatchAndItsOthersStillBrowse) {
     for (const Player* watcher : watchers) EXPECT_EQ(watcher->room(), game_room);
     EXPECT_EQ(fighters[1]->room(), game_room);
 }
+
+INSTANTIATE_TEST_SUITE_P(Over, ServerCrowd, testing::Values(Transport::ws, Transport::tls),
+                         [](const testing::TestParamInfo<Transport>& info) {
+                             return std::string(transport_name(info.param));
+                         });
 
 }  // namespace

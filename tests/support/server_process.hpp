@@ -1,14 +1,19 @@
-// The real kerfuffle-server as a child process. Its path is the macro SERVER_PROGRAM.
+// The real kerfuffle-server as a child process. Its path is the macro SERVER_PROGRAM. It serves
+// "ws" or, with a certificate of the test's own making that its clients trust, "wss".
 #pragma once
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/certificate.hpp"
 #include "support/child_process.hpp"
 
 class ServerProcess {
@@ -54,4 +59,61 @@ private:
     pid_t pid_ = 0;
     int output_ = -1;
     std::string first_line_;
+};
+
+/// How clients reach the server.
+enum class Transport { ws, tls };
+
+inline const char* transport_name(Transport transport) {
+    return transport == Transport::tls ? "tls" : "ws";
+}
+
+/// So that a test with a transport for its parameter is named by it.
+inline std::ostream& operator<<(std::ostream& out, Transport transport) {
+    return out << transport_name(transport);
+}
+
+/// The server on a free port of `address`, over `transport`.
+class TransportServer {
+public:
+    explicit TransportServer(Transport transport, const std::string& address = "127.0.0.1")
+        : certificate_(certificate_make(transport, address)),
+          process_(arguments(certificate_, address)) {}
+
+    const ServerProcess& process() const { return process_; }
+    ServerProcess& process() { return process_; }
+    pid_t pid() const { return process_.pid(); }
+    std::string url() const { return process_.url(); }
+    /// The port of `url()`.
+    std::uint16_t port() const {
+        const std::string url = process_.url();
+        const std::size_t colon = url.rfind(':');
+        return static_cast<std::uint16_t>(std::stoi(url.substr(colon + 1)));
+    }
+    /// What a client trusts: the certificate's file, or empty for "ws".
+    std::string trust_file() const { return certificate_ ? certificate_->file : std::string{}; }
+    /// False if the certificate could not be made or the server did not start.
+    bool started() const {
+        return (!certificate_ || certificate_->made) &&
+               process_.first_line().starts_with("Listening");
+    }
+
+private:
+    static std::optional<Certificate> certificate_make(Transport transport,
+                                                       const std::string& address) {
+        if (transport == Transport::ws) return std::nullopt;
+        return std::optional<Certificate>(std::in_place, "IP:" + address);
+    }
+
+    static std::vector<std::string> arguments(const std::optional<Certificate>& certificate,
+                                              const std::string& address) {
+        std::vector<std::string> listed = {"--listen", address + ":0"};
+        if (certificate) {
+            listed.insert(listed.end(), {"--cert", certificate->file, "--key", certificate->key});
+        }
+        return listed;
+    }
+
+    std::optional<Certificate> certificate_;
+    ServerProcess process_;
 };

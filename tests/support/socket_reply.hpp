@@ -17,9 +17,10 @@ struct SocketReply {
 
 /// Opens `socket` to `url` from `address`, sends `request` once it is open, and waits for the
 /// first text. The socket stays open; what else comes on it is ignored until the caller sets other
-/// callbacks.
+/// callbacks. A "wss" server's certificate must be in `trust_file`, if one is named.
 inline SocketReply socket_reply(EventLoop& loop, const std::string& url, const std::string& address,
-                                const LobbyRequest& request, WebSocket& socket) {
+                                const LobbyRequest& request, WebSocket& socket,
+                                const std::string& trust_file = {}) {
     using namespace std::chrono_literals;
     // Shared with the callbacks, which may outlive this call.
     struct Waiting {
@@ -41,7 +42,7 @@ inline SocketReply socket_reply(EventLoop& loop, const std::string& url, const s
             waiting->text.set_value(text);
         };
         waiting->start = std::chrono::steady_clock::now();
-        socket = WebSocket(loop, url, std::move(callbacks), {}, address);
+        socket = WebSocket(loop, url, std::move(callbacks), trust_file, address);
     });
     if (future.wait_for(10s) != std::future_status::ready) return {};
     return {.text = future.get(), .time = waiting->end - waiting->start};
