@@ -19,19 +19,6 @@ constexpr auto open_timeout = 15s;
 // How long the last messages and the closing handshake may take.
 constexpr auto close_timeout = 500ms;
 
-/// Makes the dialler's TLS connections trust these certificates alone.
-void trust_replace(GSocketClient* dialler, Ref<GTlsDatabase> trust) {
-    signal_connect(
-        dialler, "event",
-        [](GSocketClient*, GSocketClientEvent event, GSocketConnectable*, GIOStream* stream,
-           GTlsDatabase* database) {
-            if (event != G_SOCKET_CLIENT_TLS_HANDSHAKING) return;
-            g_tls_connection_set_database(G_TLS_CONNECTION(stream), database);
-        },
-        trust.get());
-    g_object_set_data_full(G_OBJECT(dialler), "trust", trust.release(), g_object_unref);
-}
-
 bool address_is_loopback(const std::string& text) {
     const Ref<GInetAddress> address(g_inet_address_new_from_string(text.c_str()));
     return address && g_inet_address_get_is_loopback(address.get());
@@ -64,16 +51,15 @@ void WebSocket::State::connect(const std::string& url, const std::string& trust_
     const Ref<GSocketClient> dialler(g_socket_client_new());
     loop_hold_for(loop, dialler.get());
     g_socket_client_set_enable_proxy(dialler.get(), false);
-    g_socket_client_set_tls(dialler.get(), url_is_secure(uri.get()));
     if (!local_address.empty() && !local_address_set(dialler.get(), local_address)) {
         return fail("The local address is not a numeric address");
     }
-    if (!trust_file.empty()) {
+    secure_ = url_is_secure(uri.get());
+    if (secure_ && !trust_file.empty()) {
         Failure failure;
         const OwnedText path(g_canonicalize_filename(trust_file.c_str(), nullptr));
-        Ref<GTlsDatabase> trust(g_tls_file_database_new(path.get(), failure.out()));
-        if (!trust) return fail(failure.text());
-        trust_replace(dialler.get(), std::move(trust));
+        trust_.reset(g_tls_file_database_new(path.get(), failure.out()));
+        if (!trust_) return fail(failure.text());
     }
 
     deadline_ = Alarm([this] { fail("No answer in time"); });
@@ -81,29 +67,73 @@ void WebSocket::State::connect(const std::string& url, const std::string& trust_
     request_ = upgrade_request(uri.get());
 
     // TLS checks the certificate against this name.
-    const Ref<GSocketConnectable> server(
-        g_network_address_new(g_uri_get_host(uri.get()), g_uri_get_port(uri.get())));
+    server_.reset(g_network_address_new(g_uri_get_host(uri.get()), g_uri_get_port(uri.get())));
     using Share = std::shared_ptr<LoopObject>;
     connecting_.reset(g_cancellable_new());
     g_socket_client_connect_async(
-        dialler.get(), server.get(), connecting_.get(),
+        dialler.get(), server_.get(), connecting_.get(),
         [](GObject* source, GAsyncResult* result, void* share) {
             const std::unique_ptr<Share> self(static_cast<Share*>(share));
-            static_cast<State&>(**self).request_send(G_SOCKET_CLIENT(source), result);
+            static_cast<State&>(**self).connected(G_SOCKET_CLIENT(source), result);
         },
         new Share(shared_from_this()));
 }
 
-void WebSocket::State::request_send(GSocketClient* dialler, GAsyncResult* result) {
+void WebSocket::State::connected(GSocketClient* dialler, GAsyncResult* result) {
     Failure failure;
-    GSocketConnection* dialled = g_socket_client_connect_finish(dialler, result, failure.out());
+    Ref<GSocketConnection> dialled(g_socket_client_connect_finish(dialler, result, failure.out()));
+    if (!dialled) {
+        connecting_.reset();
+        return fail(failure.text());
+    }
+    loop_hold_for(loop, dialled.get());
+    Ref<GSocket> socket(G_SOCKET(g_object_ref(g_socket_connection_get_socket(dialled.get()))));
+    if (secure_ && !closed_) return tls_start(std::move(socket), std::move(dialled));
     connecting_.reset();
-    if (!dialled) return fail(failure.text());
+    request_send(std::move(socket), Ref<GIOStream>(G_IO_STREAM(dialled.release())));
+}
 
-    loop_hold_for(loop, dialled);
-    Ref<GSocket> socket(G_SOCKET(g_object_ref(g_socket_connection_get_socket(dialled))));
-    guard_ = std::make_shared<GuardedStream>(std::move(socket),
-                                             gio_stream_end(Ref<GIOStream>(G_IO_STREAM(dialled))),
+void WebSocket::State::tls_start(Ref<GSocket> socket, Ref<GSocketConnection> dialled) {
+    // A connection made with its certificates: otherwise it reads the system's trust list for
+    // itself first, some 10 ms of the loop, although it is to trust only `trust_`.
+    Failure failure;
+    const GType type = g_tls_backend_get_client_connection_type(g_tls_backend_get_default());
+    auto* made =
+        trust_ ? g_initable_new(type, nullptr, failure.out(), "base-io-stream", dialled.get(),
+                                "server-identity", server_.get(), "database", trust_.get(), nullptr)
+               : g_initable_new(type, nullptr, failure.out(), "base-io-stream", dialled.get(),
+                                "server-identity", server_.get(), nullptr);
+    if (!made) {
+        connecting_.reset();
+        return fail(failure.text());
+    }
+    Ref<GIOStream> secured(G_IO_STREAM(made));
+    loop_hold_for(loop, secured.get());
+    GTlsConnection* handshaking = G_TLS_CONNECTION(secured.get());
+
+    // While the handshake goes on, so do the socket and the connection.
+    struct Pending {
+        std::shared_ptr<LoopObject> self;
+        Ref<GSocket> socket;
+        Ref<GIOStream> secured;
+    };
+    g_tls_connection_handshake_async(
+        handshaking, G_PRIORITY_DEFAULT, connecting_.get(),
+        [](GObject* source, GAsyncResult* result, void* data) {
+            const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+            auto& self = static_cast<State&>(*pending->self);
+            Failure failure;
+            const bool done =
+                g_tls_connection_handshake_finish(G_TLS_CONNECTION(source), result, failure.out());
+            self.connecting_.reset();
+            if (!done) return self.fail(failure.text());
+            self.request_send(std::move(pending->socket), std::move(pending->secured));
+        },
+        new Pending{shared_from_this(), std::move(socket), std::move(secured)});
+}
+
+void WebSocket::State::request_send(Ref<GSocket> socket, Ref<GIOStream> stream) {
+    guard_ = std::make_shared<GuardedStream>(std::move(socket), gio_stream_end(std::move(stream)),
                                              web_socket_max_message);
     if (closed_) return finish();
     guard_->write(request_.text);

@@ -32,7 +32,9 @@ struct WebSocket::State : LoopObject {
     std::string far_address;  ///< written once, before `open` turns true
 
 private:
-    void request_send(GSocketClient* dialler, GAsyncResult* result);
+    void connected(GSocketClient* dialler, GAsyncResult* result);
+    void tls_start(Ref<GSocket> socket, Ref<GSocketConnection> dialled);
+    void request_send(Ref<GSocket> socket, Ref<GIOStream> stream);
     void reply_read();
     /// Hands the stream to libsoup, once the opening handshake is done.
     void framing_start(SoupWebsocketConnectionType side, std::size_t max_message);
@@ -53,6 +55,11 @@ private:
     Ref<SoupWebsocketConnection> connection_;
 
     // The client's opening handshake.
+    bool secure_ = false;
+    /// The certificates that the client trusts in place of the system's, if it was given any.
+    Ref<GTlsDatabase> trust_;
+    Ref<GSocketConnectable> server_;
+    /// Until the connection and its TLS handshake are done.
     Ref<GCancellable> connecting_;
     UpgradeRequest request_;
     Source reply_readable_;
