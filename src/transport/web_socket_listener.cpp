@@ -1,8 +1,9 @@
 // libsoup's own server neither limits nor times the connections that have not finished their
 // handshake, and cannot be given a `GuardedStream`. So they are accepted here, and handed to
 // libsoup once they are WebSockets. Until then a connection costs the loop next to nothing: a TLS
-// caller gets its OpenSSL connection only when its first record has come and the handshake budget
-// (tls_admission.hpp) lets it go ahead, and everything is driven by the loop, without threads.
+// caller gets its OpenSSL connection only when its first record has come, each step of its
+// handshake waits for its turn in the handshake budget (tls_admission.hpp), and everything is
+// driven by the loop, without threads.
 
 #include <sys/socket.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <utility>
 
 #include "transport/address_group.hpp"
@@ -100,9 +102,11 @@ struct WebSocketListener::State : LoopObject {
     Source acceptable;
     Alarm pause;
     // Before the callers, which leave it as they go.
-    HandshakeBudget budget{tls_group_handshakes, tls_all_handshake_time};
+    HandshakeBudget budget{tls_group_share, tls_all_share};
     std::list<std::shared_ptr<Caller>> callers;
     Alarm admitting;
+    /// When `admitting` rings, if it is set.
+    std::optional<std::chrono::microseconds> admitting_at;
     HandshakeBudget::Ticket last_ticket = 0;
 
     /// This and `socket_open` return what went wrong, or nothing.
@@ -199,52 +203,62 @@ struct WebSocketListener::State : LoopObject {
         }
     }
 
-    /// The caller has spoken, so the rest of the handshake may take its time; but the answer
-    /// waits for the budget. A hang-up or a caller that speaks no TLS is dropped at once.
+    /// The caller has spoken, so the rest of the handshake may take its time; but each of its
+    /// steps waits for its turn. A hang-up or a caller that speaks no TLS is dropped at once.
     void first_record_come(Caller& caller) {
         const FirstByte byte = first_byte(caller.socket.get());
         if (byte == FirstByte::none_yet) return;
         if (byte == FirstByte::other) return caller_drop(caller);
-        caller.readable.reset();
         caller.deadline.set_at(caller.accepted_at + handshake_timeout);
+        step_await(caller);
+    }
+
+    void step_await(Caller& caller) {
+        caller.readable.reset();
         caller.budget = &budget;
-        budget.wait(caller.ticket, caller.group, clock_now());
-        admitting.set_in({});
+        const auto now = clock_now();
+        budget.wait(caller.ticket, caller.group, now);
+        admitting_schedule(*budget.next_admission(now));
+    }
+
+    /// Rings the alarm at `time`, unless it rings sooner already.
+    void admitting_schedule(std::chrono::microseconds time) {
+        if (admitting_at && *admitting_at <= time) return;
+        admitting_at = time;
+        admitting.set_at(time);
     }
 
     void handshakes_admit() {
+        admitting_at.reset();
         const auto start = clock_now();
         while (clock_now() - start < tls_admission_slice) {
             const auto ticket = budget.admit(clock_now());
             if (!ticket) break;
             const auto admitted = std::ranges::find_if(
                 callers, [&](const auto& caller) { return caller->ticket == *ticket; });
-            if (admitted != callers.end()) handshake_start(**admitted);
+            if (admitted != callers.end()) handshake_step(**admitted);
         }
-        if (const auto next = budget.next_admission(clock_now())) admitting.set_at(*next);
+        if (const auto next = budget.next_admission(clock_now())) admitting_schedule(*next);
     }
 
-    void handshake_start(Caller& caller) {
+    /// Takes the handshake as far as it goes without waiting, and charges the group for it.
+    void handshake_step(Caller& caller) {
         caller.budget = nullptr;
         const auto start = clock_now();
-        caller.tls = std::make_unique<TlsServerEnd>(
-            tls, Ref<GSocket>(G_SOCKET(g_object_ref(caller.socket.get()))));
-        budget.charge(clock_now() - start, clock_now());
-        handshake_continue(caller);
-    }
-
-    void handshake_continue(Caller& caller) {
-        const auto wait_for = [&](GIOCondition condition) {
-            caller.readable = socket_watch(
-                caller.socket.get(), [this, &caller] { handshake_continue(caller); }, condition);
-        };
-        // Every step is charged, though the first is the one that counts.
-        const auto start = clock_now();
+        if (!caller.tls) {
+            caller.tls = std::make_unique<TlsServerEnd>(
+                tls, Ref<GSocket>(G_SOCKET(g_object_ref(caller.socket.get()))));
+        }
         const TlsStep step = caller.tls->handshake();
-        budget.charge(clock_now() - start, clock_now());
+        budget.charge(caller.group, clock_now() - start, clock_now());
+
+        const auto await = [&](GIOCondition condition) {
+            caller.readable = socket_watch(
+                caller.socket.get(), [this, &caller] { step_await(caller); }, condition);
+        };
         switch (step) {
-            case TlsStep::wants_read: return wait_for(G_IO_IN);
-            case TlsStep::wants_write: return wait_for(G_IO_OUT);
+            case TlsStep::wants_read: return await(G_IO_IN);
+            case TlsStep::wants_write: return await(G_IO_OUT);
             case TlsStep::failed: return caller_drop(caller);
             case TlsStep::done:
                 caller.stream = std::make_shared<GuardedStream>(
@@ -289,6 +303,7 @@ struct WebSocketListener::State : LoopObject {
         acceptable.reset();
         pause = {};
         admitting = {};
+        admitting_at.reset();
         if (socket) g_socket_close(socket.get(), nullptr);
         socket.reset();
     }

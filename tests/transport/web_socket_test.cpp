@@ -108,8 +108,10 @@ struct ServerByHand {
 };
 
 /// The first flight of a TLS client, which a caller can send and then leave the server waiting.
+/// Its key share is one that the server takes, so that the answer is the costly step.
 Bytes client_hello() {
     const Owned<SSL_CTX, SSL_CTX_free> context(SSL_CTX_new(TLS_client_method()));
+    SSL_CTX_set1_groups_list(context.get(), "X25519");
     const Owned<SSL, SSL_free> client(SSL_new(context.get()));
     BIO* sent = BIO_new(BIO_s_mem());
     SSL_set_bio(client.get(), BIO_new(BIO_s_mem()), sent);
@@ -378,7 +380,7 @@ TEST(WebSocketListener, SilentTlsCallersDoNotHoldUpAnotherHostAndSoonLoseTheirPl
     EXPECT_GE(Clock::now() - last_dialled, tls_first_record_timeout);
 }
 
-TEST(WebSocketListener, AHostFloodingWithHandshakesGetsItsShareAndAnotherStillGetsIn) {
+TEST(WebSocketListener, AHostFloodingWithHandshakesIsAnsweredInTurnAndAnotherStillGetsIn) {
     using Clock = std::chrono::steady_clock;
     const Certificate certificate;
     EventLoop loop;
@@ -387,14 +389,6 @@ TEST(WebSocketListener, AHostFloodingWithHandshakesGetsItsShareAndAnotherStillGe
     ASSERT_FALSE(hello.empty());
 
     const auto start = Clock::now();
-    // What the host's share allows by now, counting the handshake that is under way.
-    const auto share = [&] {
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        return tls_group_handshakes.burst + tls_group_handshakes.per_second * seconds + 1;
-    };
-    const auto answered = [](const std::list<PlainSocket>& callers) {
-        return static_cast<double>(std::ranges::count_if(callers, has_spoken));
-    };
     std::list<PlainSocket> flood;
     for (int i = 0; i < 32; ++i) {
         PlainSocket& caller = flood.emplace_back(SOCK_STREAM, other_host);
@@ -404,11 +398,7 @@ TEST(WebSocketListener, AHostFloodingWithHandshakesGetsItsShareAndAnotherStillGe
 
     EXPECT_TRUE(Client(loop, server.listener.url(), certificate.file).socket.is_open());
     EXPECT_LT(Clock::now() - start, 1s);
-    EXPECT_LE(answered(flood), share());
-    EXPECT_GE(answered(flood), tls_group_handshakes.burst);
-
-    // The flood still gets its share, and no more.
-    run_for(loop, 500ms);
-    EXPECT_LE(answered(flood), share());
-    EXPECT_GT(answered(flood), tls_group_handshakes.burst);
+    // Every caller of the flood has its answer within its group's share of the loop.
+    EXPECT_TRUE(run_until(
+        loop, [&] { return std::ranges::all_of(flood, has_spoken); }, 1s));
 }

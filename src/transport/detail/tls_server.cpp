@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t min_connections_to_give_back = 64;
 /// The heap is given back once the connections have fallen to this share of their peak.
 constexpr std::size_t give_back_fraction = 4;
+constexpr const char* key_exchange_groups = "X25519:P-256";
 
 // A socket BIO of OpenSSL's own would write without MSG_NOSIGNAL, and a caller that hangs up
 // would end the process with SIGPIPE. This one also leaves the descriptor to its `GSocket`.
@@ -101,6 +102,10 @@ void context_configure(SSL_CTX* context) {
     SSL_CTX_set_num_tickets(context, 0);
     SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_OFF);
     SSL_CTX_set_verify(context, SSL_VERIFY_NONE, nullptr);
+    // The key exchanges that every browser and TLS library offers, and the cheapest by far; the
+    // system's preference may put first one that costs ten times as much (P-384). A caller whose
+    // first key share is of another kind is asked for one of these, a round trip more.
+    SSL_CTX_set1_groups_list(context, key_exchange_groups);
     // An idle connection gives back its buffers of 16 kB and more. A write that gets part of its
     // bytes out says how many, as a stream's write does. The chain sent is the certificate file's
     // own: looking for more of it in every handshake would double the cost of the first step.
