@@ -88,6 +88,9 @@ void WebSocket::State::connected(GSocketClient* dialler, GAsyncResult* result) {
     }
     loop_hold_for(loop, dialled.get());
     Ref<GSocket> socket(G_SOCKET(g_object_ref(g_socket_connection_get_socket(dialled.get()))));
+    // The request follows the handshake's last flight at once, not after the server's
+    // acknowledgement of it, which the server may hold back for 40 ms.
+    g_socket_set_option(socket.get(), IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
     if (secure_ && !closed_) return tls_start(std::move(socket), std::move(dialled));
     connecting_.reset();
     request_send(std::move(socket), Ref<GIOStream>(G_IO_STREAM(dialled.release())));
