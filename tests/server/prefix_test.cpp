@@ -207,7 +207,11 @@ TEST(ServerPrefix, FortyAddressesOfOneSlash64AndBothRoadsOfAnIpv4AddressGetAHund
     if (!in_namespace()) return in_namespace_test();
 
     const ServerProcess server({"--listen", "[::]:0"});
-    const auto [ipv6_url, ipv4_url] = both_urls(server);
+    // Plain names rather than a structured binding, which a lambda of C++20 may take but not
+    // every compiler lets it.
+    const std::pair<std::string, std::string> urls = both_urls(server);
+    const std::string& ipv6_url = urls.first;
+    const std::string& ipv4_url = urls.second;
     LoopThread thread;
 
     WebSocket host;
