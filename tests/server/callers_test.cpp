@@ -1,7 +1,8 @@
 // Callers that never become WebSockets, against the real program: bare TCP connections that say
 // nothing, in bursts and in a steady stream, and TLS handshakes that are hung up as soon as they
 // finish. However many of them one address or a few send, the lobbies play on undisturbed and a
-// newcomer from elsewhere is answered at once.
+// newcomer from elsewhere is answered at once. And however a connection ends, before or after it
+// is a WebSocket, the server lets go of it and its address has all its places again.
 
 #include "support/callers.hpp"
 
@@ -9,11 +10,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <future>
+#include <list>
 #include <thread>
 #include <vector>
 
+#include "server/server.hpp"
 #include "support/party.hpp"
 #include "support/server_process.hpp"
 #include "support/socket_reply.hpp"
@@ -246,6 +250,189 @@ TEST_P(ServerSilentCallers, ANewcomerFromElsewhereIsAnsweredAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Over, ServerSilentCallers, testing::Values(Transport::ws, Transport::tls),
+                         [](const testing::TestParamInfo<Transport>& info) {
+                             return std::string(transport_name(info.param));
+                         });
+
+/// Each way of ending is taken this often from one address: more than the handshakes that the
+/// listener lets a group have under way, and than the places that the server gives it.
+constexpr int endings_each = 40;
+const std::string ending_address = "127.0.0.6";
+/// For the server to let go of every connection that has ended.
+constexpr auto letting_go_time = 3s;
+
+std::size_t open_descriptors(pid_t pid) {
+    const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code error;
+    return static_cast<std::size_t>(std::distance(
+        std::filesystem::directory_iterator(folder, error), std::filesystem::directory_iterator()));
+}
+
+/// Connections from `ending_address` that end in one way or another.
+class Endings {
+public:
+    explicit Endings(const TransportServer& server)
+        : server_(server),
+          tls_(!server.trust_file().empty()),
+          path_(server.url().substr(server.url().find('/', server.url().find("//") + 2))),
+          dialler_(server.trust_file()),
+          stranger_(stranger_certificate_.file) {}
+
+    Descriptor bare() const { return tcp_connect(ending_address, server_address, server_.port()); }
+
+    /// A connection whose TLS handshake, if the server speaks TLS, is done.
+    HandLink secured() const {
+        Descriptor connection = bare();
+        if (!tls_) return HandLink(std::move(connection));
+        Tls tls = dialler_.secure(connection);
+        EXPECT_TRUE(tls);
+        return HandLink(std::move(connection), std::move(tls));
+    }
+
+    HandLink opened() const {
+        HandLink link = secured();
+        EXPECT_TRUE(link.upgrade(path_));
+        return link;
+    }
+
+    /// A link that only the server may end.
+    void keep(HandLink link) { kept_.push_back(std::move(link)); }
+
+    bool tls() const { return tls_; }
+    const std::string& path() const { return path_; }
+    /// Trusts another certificate than the server's.
+    const TlsDialler& stranger() const { return stranger_; }
+
+private:
+    const TransportServer& server_;
+    const bool tls_;
+    const std::string path_;
+    const TlsDialler dialler_;
+    const Certificate stranger_certificate_;
+    const TlsDialler stranger_;
+    std::list<HandLink> kept_;
+};
+
+struct Ending {
+    const char* name;
+    bool tls_only;
+    void (*end)(Endings& endings);
+};
+
+/// A TLS record header that promises 512 bytes of handshake, or the start of an HTTP request.
+std::string unfinished_start(const Endings& endings) {
+    return endings.tls() ? std::string("\x16\x03\x01\x02\x00\x01", 6) : "GET / HTTP/1.1\r\n";
+}
+
+constexpr std::uint8_t close_frame = 0x88;
+constexpr std::uint8_t text_frame = 0x81;
+
+const Ending endings_table[] = {
+    {.name = "hangs up at once", .end = [](Endings& e) { e.bare(); }},
+    {.name = "resets at once", .end = [](Endings& e) { HandLink(e.bare()).reset(); }},
+    {.name = "goes quiet half open",
+     .end =
+         [](Endings& e) {
+             HandLink link(e.bare());
+             link.half_close();
+             e.keep(std::move(link));
+         }},
+    {.name = "speaks neither TLS nor HTTP",
+     .end = [](Endings& e) { HandLink(e.bare()).send("\x16\x03\x01\x00\x05hello\r\n\r\n"); }},
+    {.name = "hangs up in the middle of its first message",
+     .end = [](Endings& e) { HandLink(e.bare()).send(unfinished_start(e)); }},
+    {.name = "resets in the middle of its first message",
+     .end =
+         [](Endings& e) {
+             HandLink link(e.bare());
+             link.send(unfinished_start(e));
+             link.reset();
+         }},
+    {.name = "refuses the certificate",
+     .tls_only = true,
+     .end = [](Endings& e) { EXPECT_FALSE(e.stranger().secure(e.bare())); }},
+    {.name = "finishes TLS and hangs up", .tls_only = true, .end = [](Endings& e) { e.secured(); }},
+    {.name = "goes quiet half open after TLS",
+     .tls_only = true,
+     .end =
+         [](Endings& e) {
+             HandLink link = e.secured();
+             link.half_close();
+             e.keep(std::move(link));
+         }},
+    {.name = "asks for another path",
+     .end = [](Endings& e) { EXPECT_FALSE(e.secured().upgrade(e.path() + "elsewhere")); }},
+    {.name = "sends a close frame",
+     .end =
+         [](Endings& e) {
+             HandLink link = e.opened();
+             link.send(client_frame(close_frame, "\x03\xe8"));
+             e.keep(std::move(link));
+         }},
+    {.name = "resets its WebSocket", .end = [](Endings& e) { e.opened().reset(); }},
+    {.name = "hangs up its WebSocket", .end = [](Endings& e) { e.opened(); }},
+    {.name = "leaves its WebSocket half open",
+     .end =
+         [](Endings& e) {
+             HandLink link = e.opened();
+             link.half_close();
+             e.keep(std::move(link));
+         }},
+    {.name = "sends an unmasked frame",
+     .end =
+         [](Endings& e) {
+             HandLink link = e.opened();
+             link.send(client_frame(text_frame, "x", false));
+             e.keep(std::move(link));
+         }},
+    {.name = "sends a frame that never ends",
+     .end =
+         [](Endings& e) {
+             HandLink link = e.opened();
+             link.send(client_frame(text_frame, "x").substr(0, 3));
+             link.half_close();
+             e.keep(std::move(link));
+         }},
+};
+
+class ServerEndings : public testing::TestWithParam<Transport> {};
+
+TEST_P(ServerEndings, HoweverAConnectionEndsTheServerLetsGoAndItsAddressHasItsPlacesAgain) {
+    const TransportServer server(GetParam(), server_address);
+    ASSERT_TRUE(server.started()) << server.process().first_line();
+    Endings endings(server);
+    const std::size_t descriptors_before = open_descriptors(server.pid());
+
+    for (const Ending& ending : endings_table) {
+        if (ending.tls_only && !endings.tls()) continue;
+        SCOPED_TRACE(ending.name);
+        for (int i = 0; i < endings_each; ++i) ending.end(endings);
+    }
+    const Clock::time_point end = Clock::now() + letting_go_time;
+    while (open_descriptors(server.pid()) > descriptors_before && Clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(open_descriptors(server.pid()), descriptors_before);
+    std::printf("Let go of all within %.0f ms of the last ending\n",
+                milliseconds(Clock::now() - (end - letting_go_time)));
+
+    // All its places, and no more.
+    LoopThread thread;
+    std::vector<WebSocket> sockets(max_connections_per_group + 1);
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+        const SocketReply answer = socket_reply(thread.loop(), server.url(), ending_address,
+                                                ListRequest{}, sockets[i], server.trust_file());
+        if (i < max_connections_per_group) {
+            EXPECT_TRUE(reply_is<LobbiesReply>(answer.text)) << i << ": " << answer.text;
+        } else {
+            EXPECT_TRUE(error_is(answer.text, "Too many connections from your address"))
+                << answer.text;
+        }
+    }
+    thread.loop().call([&] { sockets.clear(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, ServerEndings, testing::Values(Transport::ws, Transport::tls),
                          [](const testing::TestParamInfo<Transport>& info) {
                              return std::string(transport_name(info.param));
                          });

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 /// A file descriptor, closed with its handle.
@@ -47,6 +49,9 @@ inline Descriptor tcp_connect(const std::string& from, const std::string& to, st
                         .tv_usec = static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
     setsockopt(socket_fd.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(socket_fd.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    // As a client does: what it says after a handshake goes at once.
+    const int no_delay = 1;
+    setsockopt(socket_fd.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
     sockaddr_in local{.sin_family = AF_INET};
     sockaddr_in remote{.sin_family = AF_INET, .sin_port = htons(port)};
     if (inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
@@ -59,6 +64,8 @@ inline Descriptor tcp_connect(const std::string& from, const std::string& to, st
     }
     return socket_fd;
 }
+
+using Tls = std::unique_ptr<SSL, decltype(&SSL_free)>;
 
 /// Full TLS handshakes, each on a connection of its own, that check the server's certificate
 /// against one file. Safe to use from several threads at once.
@@ -74,20 +81,89 @@ public:
     /// False if the trust file could not be read.
     bool ready() const { return ready_; }
 
+    /// TLS on `connection`, once a handshake with a certificate that was trusted is done; empty
+    /// if it failed.
+    Tls secure(const Descriptor& connection) const {
+        Tls tls(SSL_new(context_.get()), SSL_free);
+        SSL_set_fd(tls.get(), connection.get());
+        const bool secured = SSL_connect(tls.get()) == 1;
+        ERR_clear_error();
+        if (!secured) tls.reset();
+        return tls;
+    }
+
     /// Connects from `from`, completes a handshake and hangs up at once. Whether the handshake
     /// completed, with a certificate that was trusted, within `timeout` for each step.
     bool handshake(const std::string& from, const std::string& to, std::uint16_t port,
                    std::chrono::milliseconds timeout) const {
         const Descriptor connection = tcp_connect(from, to, port, timeout);
-        if (!connection) return false;
-        const std::unique_ptr<SSL, decltype(&SSL_free)> tls(SSL_new(context_.get()), SSL_free);
-        SSL_set_fd(tls.get(), connection.get());
-        const bool secured = SSL_connect(tls.get()) == 1;
-        ERR_clear_error();
-        return secured;
+        return connection && secure(connection);
     }
 
 private:
     std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context_;
     bool ready_ = false;
 };
+
+/// A connection that a test drives by hand, plain or over TLS, so that it can say and do what a
+/// client would not.
+class HandLink {
+public:
+    explicit HandLink(Descriptor connection, Tls tls = {nullptr, SSL_free})
+        : connection_(std::move(connection)), tls_(std::move(tls)) {}
+
+    bool send(std::string_view bytes) const {
+        if (tls_) return SSL_write(tls_.get(), bytes.data(), static_cast<int>(bytes.size())) > 0;
+        return ::send(connection_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+
+    /// What comes up to the first empty line, which ends an HTTP head; less if the link ends.
+    std::string head_receive() const {
+        std::string head;
+        while (!head.ends_with("\r\n\r\n")) {
+            char byte = 0;
+            const long count =
+                tls_ ? SSL_read(tls_.get(), &byte, 1) : ::recv(connection_.get(), &byte, 1, 0);
+            if (count != 1) break;
+            head += byte;
+        }
+        ERR_clear_error();
+        return head;
+    }
+
+    /// Asks for a WebSocket at `path`. Whether the server agreed.
+    bool upgrade(const std::string& path) const {
+        return send("GET " + path +
+                    " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                    "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                    "Sec-WebSocket-Version: 13\r\n\r\n") &&
+               head_receive().starts_with("HTTP/1.1 101");
+    }
+
+    /// Ends the connection with a reset rather than a farewell.
+    void reset() {
+        const linger abort{.l_onoff = 1, .l_linger = 0};
+        setsockopt(connection_.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        tls_.reset();
+        connection_ = Descriptor();
+    }
+
+    /// Stops sending and leaves the connection half open, as a far end that has gone quiet.
+    void half_close() const { shutdown(connection_.get(), SHUT_WR); }
+
+private:
+    Descriptor connection_;
+    Tls tls_;
+};
+
+/// A WebSocket frame from a client, which masks what it sends; with a mask of zeros, so that the
+/// payload reads as it is.
+inline std::string client_frame(std::uint8_t first_byte, std::string_view payload,
+                                bool masked = true) {
+    constexpr std::uint8_t mask_bit = 0x80;
+    std::string frame(1, static_cast<char>(first_byte));
+    frame += static_cast<char>((masked ? mask_bit : 0) | payload.size());
+    if (masked) frame.append(4, '\0');
+    return frame.append(payload);
+}
