@@ -1,6 +1,6 @@
 // When the listener lets a TLS caller's handshake take its next step. A step may be costly: the one
 // that answers the ClientHello makes a key share and signs with the server's key, which takes the
-// loop (that also runs the rooms) from 0.1 ms (X25519 and a P-256 key) to 5 ms (an RSA-4096 key).
+// loop (that also runs the rooms) from 0.4 ms (X25519 and a P-256 key) to 6.5 ms (an RSA-4096 key).
 // So every step waits for its turn here, and is charged the loop's time that it took: each address
 // group (address_group.hpp) may spend a share of the loop, and all groups together a larger one.
 // Groups with steps waiting take turns. A caller over the budget just waits, its bytes left in
