@@ -262,8 +262,9 @@ int main(int argc, char** argv) {
     const Certificate certificate;
     if (tls && !certificate.made) return EXIT_FAILURE;
     std::vector<std::string> arguments = {"--listen", "127.0.0.1:0"};
-    if (tls)
+    if (tls) {
         arguments.insert(arguments.end(), {"--cert", certificate.file, "--key", certificate.key});
+    }
     const ServerProcess server(arguments);
     Bench bench(server, tls ? certificate.file : "");
     if (!bench.start()) return EXIT_FAILURE;

@@ -13,11 +13,7 @@ namespace {
 
 constexpr int exit_bad_arguments = 2;
 
-/// Holds no more clients than it can open files for, and says so once it listens.
-void capacity_set(Server& server, std::size_t open_file_limit) {
-    const OpenFiles files =
-        open_files_share(open_file_limit, open_files_in_use(), peer_local_address_count());
-    server.capacity = files.clients;
+void warning_print(const OpenFiles& files) {
     const std::string warning = open_files_warning(files);
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
 }
@@ -32,9 +28,18 @@ int serve(const ListenerConfig& config) {
         std::fprintf(stderr, "%s\n", server.listener().error().c_str());
         return EXIT_FAILURE;
     }
+    // Counted once the listener is open, which is among what the server needs besides its clients.
+    const OpenFiles files =
+        open_files_share(open_file_limit, open_files_in_use(), peer_local_address_count());
+    // A server with no place would turn every player away as full.
+    if (files.clients == 0) {
+        warning_print(files);
+        return EXIT_FAILURE;
+    }
+    server.server().capacity = files.clients;
     std::printf("Listening on %s\n", server.listener().url().c_str());
     std::fflush(stdout);
-    capacity_set(server.server(), open_file_limit);
+    warning_print(files);
     loop.run();
     return EXIT_SUCCESS;
 }

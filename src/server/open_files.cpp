@@ -36,7 +36,8 @@ std::size_t size_from(rlim_t value) {
 
 std::size_t open_files_raise() {
     rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
+    // Not known, so not a reason to keep fewer places.
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return std::numeric_limits<std::size_t>::max();
     if (files.rlim_cur != files.rlim_max) {
         rlimit raised = files;
         raised.rlim_cur = files.rlim_max;

@@ -12,7 +12,8 @@ struct OpenFiles {
     std::size_t clients = 0;  ///< those that fit within the limit, at most `max_clients`
 };
 
-/// Raises the soft limit on open files as far as the hard limit. The soft limit then.
+/// Raises the soft limit on open files as far as the hard limit. The soft limit then, or the
+/// largest size if the system does not say.
 std::size_t open_files_raise();
 
 /// What is open now: at start-up, what the process needs besides its clients.

@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
         next = std::max(next, Clock::now());
         std::this_thread::sleep_until(next);
     }};
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         party.add(net_link_create(options), argv[1]).aims_by_tick = true;
+    }
     bool guests_sent = code != new_lobby;
     if (guests_sent) {
         for (Player& each : party.players) lobby_join(each.net, each.profile, code, "");

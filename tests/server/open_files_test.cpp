@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t common_soft_limit = 1024;
 /// A hard limit that leaves room for a few clients only, beyond what the server itself needs.
 constexpr std::size_t scant_hard_limit = 320;
+/// Too few for the server's handshakes alone.
+constexpr std::size_t hopeless_hard_limit = 64;
 
 /// Starts the server under those limits, in the same process.
 std::vector<std::string> limited_to(std::size_t soft, std::size_t hard) {
@@ -91,6 +93,14 @@ TEST(ServerOpenFiles, TooFewForAllItsPlacesItSaysSoAndRefusesBeyondThoseItKeeps)
         socket_reply(thread.loop(), server.url(), "127.0.1.1", ListRequest{}, beyond);
     EXPECT_TRUE(error_is(refused.text, "The server is full")) << refused.text;
     thread.loop().call([&] { held.clear(); });
+}
+
+TEST(ServerOpenFiles, WithRoomForNoClientItSaysSoAndEnds) {
+    if (!prlimit_present()) GTEST_SKIP() << "Needs prlimit, of util-linux";
+    ServerProcess server({"--listen", "127.0.0.1:0"},
+                         limited_to(hopeless_hard_limit, hopeless_hard_limit));
+    EXPECT_EQ(number_after(server.first_line(), "places for "), 0) << server.first_line();
+    EXPECT_EQ(server.end(), EXIT_FAILURE);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ constexpr Clock::duration stop_lengths[] = {500ms, 2s, 5s, 7500ms, 8s, 8500ms, 1
 /// Where the server gives the link up while the client sleeps, by its consent checks or by the
 /// rule for long pauses, and the client's own checks have not yet ended it on waking.
 constexpr Clock::duration deaf_stop_lengths[] = {6500ms, 7500ms, 8s};
+/// Long enough that the close notice which the server sends on a woken client's first late packets
+/// is lost too, while the client waits for its inputs to count.
+constexpr Clock::duration deaf_after_waking = 200ms;
 constexpr Clock::duration watched_after_resume = 3s;
 
 /// A client whose confirmed tick is this close to that of a client who never stopped is in step.
@@ -130,10 +133,11 @@ double milliseconds(std::optional<Clock::duration> duration) {
     return duration ? std::chrono::duration<double, std::milli>(*duration).count() : -1.0;
 }
 
-/// What happens to a lone client as it stops and as it runs again.
+/// What happens to a lone client as it stops, and once it has run again for `hearing_delay`.
 struct StopHooks {
     std::function<void(const LoneClient&)> stopping = [](const LoneClient&) {};
-    std::function<void(const LoneClient&)> resumed = [](const LoneClient&) {};
+    std::function<void(const LoneClient&)> hearing = [](const LoneClient&) {};
+    Clock::duration hearing_delay{};
 };
 
 /// Stops a lone client for each of the lengths, all at once, and runs each again after its own
@@ -170,6 +174,7 @@ void stops_check(std::span<const Clock::duration> lengths, const StopHooks& hook
     std::vector<Sample> watched, elsewhere_watched;
     std::map<int, std::vector<InputSample>> inputs_watched;  // by member
     std::vector<Clock::time_point> resumed(clients.size());
+    std::vector<bool> hearing(clients.size(), false);
     for (const LoneClient& client : clients) hooks.stopping(client);
     const Clock::time_point stopped = Clock::now();
     for (const LoneClient& client : clients) client.stop();
@@ -188,7 +193,11 @@ void stops_check(std::span<const Clock::duration> lengths, const StopHooks& hook
             if (resumed[i] == Clock::time_point{} && now >= stopped + lengths[i]) {
                 client.resume();
                 resumed[i] = Clock::now();
-                hooks.resumed(client);
+            }
+            if (resumed[i] != Clock::time_point{} && !hearing[i] &&
+                now >= resumed[i] + hooks.hearing_delay) {
+                hooks.hearing(client);
+                hearing[i] = true;
             }
             ++i;
         }
@@ -295,8 +304,10 @@ TEST(ServerStops, AStoppedClientIsInStepWithinASecondOfRunningAgainAndNobodyElse
     stops_check(stop_lengths);
 }
 
-// Here nothing that the server sends reaches a client while it sleeps: the server's close notice
-// is lost, as are the answers to the client's checks until it wakes.
+// Here nothing that the server sends reaches a client while it sleeps, nor in the first moments
+// after it wakes, as its network comes back: the server's close notice is lost, whether the server
+// gave the link up during the sleep or on the client's first late packets, and so are the answers
+// to the client's checks.
 TEST(ServerStops, AClientThatHeardNothingInItsSleepIsToldAtOnceThatItsLinkIsGone) {
     if (!in_namespace()) {
         const int status = in_namespace_run(filter_setup);
@@ -316,9 +327,9 @@ TEST(ServerStops, AClientThatHeardNothingInItsSleepIsToldAtOnceThatItsLinkIsGone
         ASSERT_FALSE(ports.empty()) << "the client has no peer link to silence";
         asleep_change(ports, "add");
     };
-    // Only once it runs: what comes while it is still stopped is lost, as a sleeping machine's is.
-    const auto resumed = [&](const LoneClient& client) {
+    const auto hearing = [&](const LoneClient& client) {
         asleep_change(silenced[client.pid()], "delete");
     };
-    stops_check(deaf_stop_lengths, {.stopping = stopping, .resumed = resumed});
+    stops_check(deaf_stop_lengths,
+                {.stopping = stopping, .hearing = hearing, .hearing_delay = deaf_after_waking});
 }

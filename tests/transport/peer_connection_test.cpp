@@ -201,7 +201,16 @@ TEST(PeerConnection, AFarEndThatSleptThroughTheCloseHearsItWhenItNextSends) {
         run_for(loop, 300ms);
         ASSERT_TRUE(client.ready()) << "the notice was not lost";
 
-        // Awake, it sends, and is told again.
+        // Awake, it sends again and again before its network hears anything: a few notices a
+        // second at most answer it.
+        const int sent_while_deaf = relay.count(Relay::far);
+        for (int datagram = 0; datagram < 8; ++datagram) {
+            client.game.channel.send_text("still there?");
+            run_for(loop, 20ms);
+        }
+        EXPECT_LE(relay.count(Relay::far) - sent_while_deaf, 1) << "more than one notice in 160 ms";
+
+        // Then it hears, and is told again when it next sends.
         relay.lose_records(Relay::far, false);
         const int server_sent = relay.count(Relay::far);
         client.game.channel.send_text("still there?");
@@ -211,12 +220,16 @@ TEST(PeerConnection, AFarEndThatSleptThroughTheCloseHearsItWhenItNextSends) {
         EXPECT_TRUE(client.game.closed && client.inputs.closed);
         EXPECT_LE(relay.count(Relay::far) - server_sent, 2) << "a notice for each datagram";
 
-        // Nobody else is answered, and the port is free once the connection is gone.
+        // Nobody else is answered, nor does a stranger's datagram send the far end a notice; the
+        // port is free once the connection is gone.
+        run_for(loop, 300ms);
+        const int sent_before_stranger = relay.count(Relay::far);
         const PlainSocket stranger(SOCK_DGRAM);
         ASSERT_TRUE(stranger.connect_to(relay.port(Relay::far)));
         EXPECT_GT(stranger.write(Bytes{22, 254, 253, 0}), 0);
         run_for(loop, 300ms);
         EXPECT_TRUE(stranger.read().empty());
+        EXPECT_EQ(relay.count(Relay::far), sent_before_stranger);
         server.connection = {};
         const int port_taker = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         const sockaddr_in address = {.sin_family = AF_INET,

@@ -25,9 +25,6 @@ public:
     Farewell(const Farewell&) = delete;
     Farewell& operator=(const Farewell&) = delete;
 
-    /// Whether it holds the port.
-    bool bound() const { return socket_ != nullptr; }
-
 private:
     void receive();
 
