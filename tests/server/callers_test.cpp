@@ -274,7 +274,7 @@ public:
     explicit Endings(const TransportServer& server)
         : server_(server),
           tls_(!server.trust_file().empty()),
-          path_(server.url().substr(server.url().find('/', server.url().find("//") + 2))),
+          path_(server.path()),
           dialler_(server.trust_file()),
           stranger_(stranger_certificate_.file) {}
 

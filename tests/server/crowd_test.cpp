@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "server/server.hpp"
+#include "support/callers.hpp"
 #include "support/party.hpp"
 #include "support/server_process.hpp"
 #include "support/socket_reply.hpp"
@@ -107,6 +109,25 @@ double milliseconds(Clock::duration time) {
     return std::chrono::duration<double, std::milli>(time).count();
 }
 
+/// Like `socket_reply`, on a WebSocket that the test opens by hand on its own thread, apart from
+/// its loop and from the threads in which that loop's clients make their TLS handshakes, which a
+/// crowd fills: the time is the server's alone. The link stays open in `link`.
+SocketReply hand_reply(const TransportServer& server, const TlsDialler& dialler,
+                       const std::string& address, const LobbyRequest& request,
+                       std::optional<HandLink>& link) {
+    const Clock::time_point start = Clock::now();
+    Descriptor connection = tcp_connect(address, "127.0.0.1", server.port());
+    Tls tls(nullptr, SSL_free);
+    if (connection && !server.trust_file().empty()) {
+        tls = dialler.secure(connection);
+        if (!tls) return {};
+    }
+    link.emplace(std::move(connection), std::move(tls));
+    if (!link->upgrade(server.path()) || !link->text_send(lobby_request_write(request))) return {};
+    const std::string text = link->frame_receive();
+    return {.text = text, .time = Clock::now() - start};
+}
+
 class ServerCrowd : public testing::TestWithParam<Transport> {};
 
 TEST_P(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
@@ -138,13 +159,19 @@ TEST_P(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
 
     // All at once, with another newcomer in the middle of the burst. The listener cuts short the
     // handshakes of one host beyond a few dozen, before they cost the server anything.
-    WebSocket caller;
+    const TlsDialler dialler(server.trust_file());
+    std::optional<HandLink> caller;
     thread.loop().call([&] {
         crowd = std::make_unique<IdleCrowd>(thread.loop(), server, "127.0.0.4", crowd_size);
     });
+    // Once the server has begun to cut the burst short.
+    bool begun = false;
+    for (const Clock::time_point end = Clock::now() + 10s; !begun && Clock::now() < end;) {
+        std::this_thread::sleep_for(1ms);
+        thread.loop().call([&] { begun = crowd->opened + crowd->failed > 0; });
+    }
     const SocketReply burst_welcome =
-        socket_reply(thread.loop(), server.url(), "127.0.0.5", CreateRequest{.name = "Caller"},
-                     caller, server.trust_file());
+        hand_reply(server, dialler, "127.0.0.5", CreateRequest{.name = "Caller"}, caller);
     welcome_expect(burst_welcome);
     ASSERT_TRUE(crowd_settle(thread, crowd));
     std::this_thread::sleep_for(crowd_ping_period);

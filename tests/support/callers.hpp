@@ -141,6 +141,24 @@ public:
                head_receive().starts_with("HTTP/1.1 101");
     }
 
+    /// Sends a text message, framed as a client does.
+    bool text_send(std::string_view text) const;
+
+    /// The payload of the next frame from the server, which sends its frames whole and unmasked;
+    /// empty if the link ends first.
+    std::string frame_receive() const {
+        std::string head(2, '\0');
+        if (!exactly_receive(head)) return {};
+        std::size_t size = static_cast<std::uint8_t>(head[1]) & length_mask;
+        if (size == two_byte_length) {
+            std::string length(2, '\0');
+            if (!exactly_receive(length)) return {};
+            size = static_cast<std::uint8_t>(length[0]) << 8 | static_cast<std::uint8_t>(length[1]);
+        }
+        std::string payload(size, '\0');
+        return exactly_receive(payload) ? payload : std::string();
+    }
+
     /// Ends the connection with a reset rather than a farewell.
     void reset() {
         const linger abort{.l_onoff = 1, .l_linger = 0};
@@ -152,7 +170,27 @@ public:
     /// Stops sending and leaves the connection half open, as a far end that has gone quiet.
     void half_close() const { shutdown(connection_.get(), SHUT_WR); }
 
+    static constexpr std::uint8_t length_mask = 0x7f;
+    /// A length byte that says that two bytes of length follow.
+    static constexpr std::size_t two_byte_length = 126;
+
 private:
+    /// Fills `bytes`.
+    bool exactly_receive(std::string& bytes) const {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const long count =
+                tls_ ? SSL_read(tls_.get(), bytes.data() + done,
+                                static_cast<int>(bytes.size() - done))
+                     : ::recv(connection_.get(), bytes.data() + done, bytes.size() - done, 0);
+            if (count <= 0) {
+                ERR_clear_error();
+                return false;
+            }
+            done += static_cast<std::size_t>(count);
+        }
+        return true;
+    }
+
     Descriptor connection_;
     Tls tls_;
 };
@@ -162,8 +200,20 @@ private:
 inline std::string client_frame(std::uint8_t first_byte, std::string_view payload,
                                 bool masked = true) {
     constexpr std::uint8_t mask_bit = 0x80;
+    const std::uint8_t mask = masked ? mask_bit : 0;
     std::string frame(1, static_cast<char>(first_byte));
-    frame += static_cast<char>((masked ? mask_bit : 0) | payload.size());
+    if (payload.size() < HandLink::two_byte_length) {
+        frame += static_cast<char>(mask | payload.size());
+    } else {
+        frame += static_cast<char>(mask | HandLink::two_byte_length);
+        frame += static_cast<char>(payload.size() >> 8);
+        frame += static_cast<char>(payload.size() & 0xff);
+    }
     if (masked) frame.append(4, '\0');
     return frame.append(payload);
+}
+
+inline bool HandLink::text_send(std::string_view text) const {
+    constexpr std::uint8_t final_text_frame = 0x81;
+    return send(client_frame(final_text_frame, text));
 }

@@ -90,6 +90,11 @@ public:
         const std::size_t colon = url.rfind(':');
         return static_cast<std::uint16_t>(std::stoi(url.substr(colon + 1)));
     }
+    /// The path of `url()`, such as "/kerfuffle/ws".
+    std::string path() const {
+        const std::string url = process_.url();
+        return url.substr(url.find('/', url.find("//") + 2));
+    }
     /// What a client trusts: the certificate's file, or empty for "ws".
     std::string trust_file() const { return certificate_ ? certificate_->file : std::string{}; }
     /// False if the certificate could not be made or the server did not start.
