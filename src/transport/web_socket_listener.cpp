@@ -30,9 +30,11 @@ namespace {
 constexpr auto handshake_timeout = 10s;
 // Unfinished handshakes. Beyond `max_callers_per_group` of one address group the group's own oldest
 // is dropped, so that a host that dials in bursts or never finishes holds up nobody else; beyond
+// `max_callers_per_site` of one IPv6 /48, over all its /64s, the site's own oldest; beyond
 // `max_callers` in all, the oldest of all.
 constexpr std::size_t max_callers = listener_max_handshakes;
 constexpr std::size_t max_callers_per_group = 32;
+constexpr std::size_t max_callers_per_site = 64;
 // Connections that the system holds until they are accepted. It turns away those of a larger
 // burst, and their callers try again only a second or more later.
 constexpr int listen_backlog = 1024;
@@ -45,6 +47,7 @@ constexpr auto accept_pause = 100ms;
 struct Caller {
     HandshakeBudget::Ticket ticket = 0;
     std::string group;  ///< of its address
+    std::string site;   ///< of its address; empty for IPv4
     std::chrono::microseconds accepted_at{};
     /// Until `stream` holds it.
     Ref<GSocket> socket;
@@ -168,11 +171,14 @@ struct WebSocketListener::State : LoopObject {
             return false;
         }
 
-        std::string group = address_group(far_end_address(accepted.get()));
-        callers_make_room(group);
+        const std::string address = far_end_address(accepted.get());
+        std::string group = address_group(address);
+        std::string site = address_site(address);
+        callers_make_room(group, site);
         Caller& caller = *callers.emplace_back(std::make_shared<Caller>());
         caller.ticket = ++last_ticket;
         caller.group = std::move(group);
+        caller.site = std::move(site);
         caller.accepted_at = clock_now();
         caller.deadline = Alarm([this, &caller] { caller_drop(caller); });
         if (tls) {
@@ -193,11 +199,17 @@ struct WebSocketListener::State : LoopObject {
         return true;
     }
 
-    void callers_make_room(const std::string& group) {
+    void callers_make_room(const std::string& group, const std::string& site) {
         const auto of_group = [&](const auto& caller) { return caller->group == group; };
+        const auto of_site = [&](const auto& caller) {
+            return !site.empty() && caller->site == site;
+        };
         if (static_cast<std::size_t>(std::ranges::count_if(callers, of_group)) >=
             max_callers_per_group) {
             callers.erase(std::ranges::find_if(callers, of_group));
+        } else if (static_cast<std::size_t>(std::ranges::count_if(callers, of_site)) >=
+                   max_callers_per_site) {
+            callers.erase(std::ranges::find_if(callers, of_site));
         } else if (callers.size() >= max_callers) {
             callers.pop_front();
         }

@@ -3,6 +3,7 @@
 // namespace of the test's own, which the test enters by running itself again.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "server/failed_joins.hpp"
 #include "server/server.hpp"
+#include "support/callers.hpp"
 #include "support/namespace_run.hpp"
 #include "support/server_process.hpp"
 #include "support/socket_reply.hpp"
@@ -34,6 +36,10 @@ constexpr int mapped_sockets = 4;
 constexpr std::string_view site_prefix = "fd6b:7266:1:";
 constexpr int site_groups = 12;
 constexpr int guessing_site_groups = 8;
+/// Silent callers of each of three /64s: half as many again as the site may have under way.
+constexpr int silent_site_groups = 3;
+constexpr int silent_callers_per_group = 32;
+constexpr int site_handshakes = 64;
 constexpr std::string_view other_site_address = "fd6b:7266:2:1::1";
 /// 127.0.0.9 as an IPv4 player through a translator would bring it.
 constexpr std::string_view translated_address = "64:ff9b::7f00:9";
@@ -306,6 +312,45 @@ TEST(ServerPrefix, TwelveSlash64sOfOneSlash48HoldSixtyFourConnectionsAndANewcome
                      CreateRequest{.name = "Newcomer"}, newcomer);
     EXPECT_TRUE(reply_is<WelcomeReply>(created.text)) << created.text;
     thread.loop().call([&] { sockets.clear(); });
+}
+
+/// Whether the server has ended the connection, which said nothing: then it reads the end.
+bool ended_by_server(const Descriptor& connection) {
+    pollfd watched{.fd = connection.get(), .events = POLLIN};
+    return poll(&watched, 1, 0) == 1;
+}
+
+TEST(ServerPrefix, ThreeSlash64sOfOneSlash48HaveSixtyFourHandshakesUnderWayAndTheOldestAreCut) {
+    if (!in_namespace()) return in_namespace_test();
+
+    const ServerProcess server({"--listen", "[::]:0"});
+    const std::string url = server.url();
+    const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.find("]:") + 2)));
+    std::vector<Descriptor> silent;
+    for (int group = 1; group <= silent_site_groups; ++group) {
+        for (int i = 0; i < silent_callers_per_group; ++i) {
+            silent.push_back(tcp_connect(site_address(group), "::1", port));
+            ASSERT_TRUE(silent.back()) << "could not connect from " << site_address(group);
+        }
+    }
+    // A newcomer of another site is answered; by then the server has taken in all before it.
+    LoopThread thread;
+    WebSocket newcomer;
+    const SocketReply listed =
+        socket_reply(thread.loop(), both_urls(server).first, std::string(other_site_address),
+                     ListRequest{}, newcomer);
+    EXPECT_TRUE(reply_is<LobbiesReply>(listed.text)) << listed.text;
+
+    std::vector<int> cut_of_group(silent_site_groups + 1, 0);
+    for (std::size_t i = 0; i < silent.size(); ++i) {
+        if (ended_by_server(silent[i])) ++cut_of_group[1 + i / silent_callers_per_group];
+    }
+    std::printf("Silent callers cut, of each /64: %d, %d, %d\n", cut_of_group[1], cut_of_group[2],
+                cut_of_group[3]);
+    // The site's oldest: all of the first /64's.
+    EXPECT_EQ(cut_of_group[1], silent_site_groups * silent_callers_per_group - site_handshakes);
+    EXPECT_EQ(cut_of_group[2] + cut_of_group[3], 0);
+    thread.loop().call([&] { newcomer = {}; });
 }
 
 TEST(ServerPrefix, EightSlash64sOfOneSlash48GetThreeHundredWrongAnswersAMinuteTogether) {

@@ -38,12 +38,32 @@ private:
     int fd_ = -1;
 };
 
-/// A TCP connection from the IPv4 address `from` to `to`:`port`, open once the system has
-/// completed it, whether or not the server has accepted it yet; empty if it could not be made.
-/// Reads and writes on it give up after `timeout`.
+/// The socket address of an IPv4 or IPv6 address and a port; its family is AF_UNSPEC if the text
+/// is neither.
+inline sockaddr_storage socket_address(const std::string& text, std::uint16_t port) {
+    sockaddr_storage storage{};
+    auto* ipv4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (inet_pton(AF_INET, text.c_str(), &ipv4->sin_addr) == 1) {
+        ipv4->sin_family = AF_INET;
+        ipv4->sin_port = htons(port);
+    } else if (inet_pton(AF_INET6, text.c_str(), &ipv6->sin6_addr) == 1) {
+        ipv6->sin6_family = AF_INET6;
+        ipv6->sin6_port = htons(port);
+    }
+    return storage;
+}
+
+/// A TCP connection from the address `from` to `to`:`port`, both IPv4 or both IPv6, open once the
+/// system has completed it, whether or not the server has accepted it yet; empty if it could not
+/// be made. Reads and writes on it give up after `timeout`.
 inline Descriptor tcp_connect(const std::string& from, const std::string& to, std::uint16_t port,
                               std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    Descriptor socket_fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_storage local = socket_address(from, 0);
+    const sockaddr_storage remote = socket_address(to, port);
+    if (local.ss_family == AF_UNSPEC || local.ss_family != remote.ss_family) return {};
+    const socklen_t size = local.ss_family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+    Descriptor socket_fd(socket(local.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket_fd) return {};
     const timeval limit{.tv_sec = static_cast<time_t>(timeout.count() / 1000),
                         .tv_usec = static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
@@ -52,14 +72,8 @@ inline Descriptor tcp_connect(const std::string& from, const std::string& to, st
     // As a client does: what it says after a handshake goes at once.
     const int no_delay = 1;
     setsockopt(socket_fd.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
-    sockaddr_in local{.sin_family = AF_INET};
-    sockaddr_in remote{.sin_family = AF_INET, .sin_port = htons(port)};
-    if (inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
-        inet_pton(AF_INET, to.c_str(), &remote.sin_addr) != 1) {
-        return {};
-    }
-    if (bind(socket_fd.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
-        connect(socket_fd.get(), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0) {
+    if (bind(socket_fd.get(), reinterpret_cast<const sockaddr*>(&local), size) != 0 ||
+        connect(socket_fd.get(), reinterpret_cast<const sockaddr*>(&remote), size) != 0) {
         return {};
     }
     return socket_fd;
