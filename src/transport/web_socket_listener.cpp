@@ -1,7 +1,7 @@
 // libsoup's own server neither limits nor times the connections that have not finished their
 // handshake, and cannot be given a `GuardedStream`. So they are accepted here, and handed to
 // libsoup once they are WebSockets. Until then a connection costs the loop next to nothing: a TLS
-// caller gets its OpenSSL connection only when its first record has come, each step of its
+// caller gets its OpenSSL connection only when its first byte has come, each step of its
 // handshake waits for its turn in the handshake budget (tls_admission.hpp), and everything is
 // driven by the loop, without threads.
 
@@ -53,6 +53,9 @@ struct Caller {
     Ref<GSocket> socket;
     /// While the TLS handshake goes on.
     std::unique_ptr<TlsServerEnd> tls;
+    /// Once its first record has come, when its deadline moves from the first record's to the
+    /// whole handshake's.
+    bool hello_read = false;
     /// Once the request can be read.
     std::shared_ptr<GuardedStream> stream;
     std::string request_head;
@@ -215,13 +218,12 @@ struct WebSocketListener::State : LoopObject {
         }
     }
 
-    /// The caller has spoken, so the rest of the handshake may take its time; but each of its
-    /// steps waits for its turn. A hang-up or a caller that speaks no TLS is dropped at once.
+    /// The caller has begun to speak TLS, so its handshake may begin; each of its steps waits
+    /// for its turn. A hang-up or a caller that speaks no TLS is dropped at once.
     void first_record_come(Caller& caller) {
         const FirstByte byte = first_byte(caller.socket.get());
         if (byte == FirstByte::none_yet) return;
         if (byte == FirstByte::other) return caller_drop(caller);
-        caller.deadline.set_at(caller.accepted_at + handshake_timeout);
         step_await(caller);
     }
 
@@ -263,6 +265,12 @@ struct WebSocketListener::State : LoopObject {
         }
         const TlsStep step = caller.tls->handshake();
         budget.charge(caller.group, clock_now() - start, clock_now());
+        // Its whole first record has come, so the rest of the handshake may take its time. Until
+        // then, a byte or two buy a caller no more than one that says nothing.
+        if (!caller.hello_read && caller.tls->hello_read()) {
+            caller.hello_read = true;
+            caller.deadline.set_at(caller.accepted_at + handshake_timeout);
+        }
 
         const auto await = [&](GIOCondition condition) {
             caller.readable = socket_watch(

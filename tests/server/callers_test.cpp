@@ -11,9 +11,11 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <list>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -205,6 +207,82 @@ TEST(ServerTlsCallers, BareConnectionsAndHungUpHandshakesFromOneAddressNeverStop
     for (const Player* member : members) {
         EXPECT_FALSE(member->ever_out_of_sync) << member->profile.name;
     }
+}
+
+/// The CPU time that the process has taken, user and system.
+Clock::duration process_time(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the name, which is in parentheses, start with the state (3rd field).
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int skipped = 3; skipped < 14; ++skipped) fields >> field;
+    long user = 0;
+    long system = 0;
+    fields >> user >> system;
+    const long ticks_per_second = sysconf(_SC_CLK_TCK);
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(user + system) / ticks_per_second));
+}
+
+/// Key updates from one connection in a row: megabytes of records that carry no data.
+constexpr int key_update_flood = 100'000;
+/// Half of a record, which promises 256 bytes and brings 16: the rest may come much later.
+const std::string half_record = std::string("\x17\x03\x03\x01\x00", 5) + std::string(16, 'x');
+constexpr auto half_record_wait = 1s;
+/// Of the server's loop while a record is half there: anything near a whole core is a spin.
+constexpr auto max_time_for_half_record = 200ms;
+/// A newcomer's answer, from dialling to the upgrade's reply.
+constexpr auto max_answer_time = 500ms;
+
+// What a connection that has finished TLS sends below the WebSocket costs the loop no more than
+// the work that it brings: many records that carry nothing are taken one a turn, between others'
+// work, and half a record is waited for.
+TEST(ServerTlsCallers, RecordsThatCarryNothingAndHalfRecordsHoldUpNobody) {
+    // A link that the server has ended answers writes with an error, not with a signal.
+    signal(SIGPIPE, SIG_IGN);
+    const TransportServer server(Transport::tls, server_address);
+    ASSERT_TRUE(server.started()) << server.process().first_line();
+    const TlsDialler dialler(server.trust_file());
+    const auto secured = [&](const std::string& from) {
+        Descriptor connection = tcp_connect(from, server_address, server.port());
+        Tls tls = dialler.secure(connection);
+        EXPECT_TRUE(tls) << from;
+        return HandLink(std::move(connection), std::move(tls));
+    };
+
+    const HandLink flooding = secured("127.0.0.7");
+    ASSERT_TRUE(flooding.upgrade(server.path()));
+    std::atomic<bool> flood_done = false;
+    std::future<bool> flood = std::async(std::launch::async, [&] {
+        const bool sent = flooding.key_updates_send(key_update_flood);
+        flood_done = true;
+        return sent;
+    });
+    Clock::duration slowest{};
+    int newcomers = 0;
+    while (!flood_done) {
+        const Clock::time_point dialled = Clock::now();
+        const HandLink newcomer = secured("127.0.0.8");
+        EXPECT_TRUE(newcomer.upgrade(server.path()));
+        slowest = std::max(slowest, Clock::now() - dialled);
+        ++newcomers;
+    }
+    EXPECT_TRUE(flood.get());
+    std::printf("While %d key updates came: %d newcomers, the slowest answered after %.1f ms\n",
+                key_update_flood, newcomers, milliseconds(slowest));
+    EXPECT_LT(slowest, max_answer_time);
+
+    const HandLink halving = secured("127.0.0.9");
+    ASSERT_TRUE(halving.upgrade(server.path()));
+    ASSERT_TRUE(halving.raw_send(half_record));
+    const Clock::duration before = process_time(server.pid());
+    std::this_thread::sleep_for(half_record_wait);
+    const Clock::duration spent = process_time(server.pid()) - before;
+    std::printf("With half a record waiting for %.0f ms, the server took %.0f ms\n",
+                milliseconds(half_record_wait), milliseconds(spent));
+    EXPECT_LT(spent, max_time_for_half_record);
 }
 
 class ServerSilentCallers : public testing::TestWithParam<Transport> {};

@@ -184,6 +184,25 @@ public:
     /// Stops sending and leaves the connection half open, as a far end that has gone quiet.
     void half_close() const { shutdown(connection_.get(), SHUT_WR); }
 
+    /// Sends bytes past TLS, straight on the connection.
+    bool raw_send(std::string_view bytes) const {
+        return ::send(connection_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+
+    /// Sends `count` TLS 1.3 key updates, records that carry nothing for the reader. Whether all
+    /// went.
+    bool key_updates_send(int count) const {
+        for (int i = 0; i < count; ++i) {
+            if (SSL_key_update(tls_.get(), SSL_KEY_UPDATE_NOT_REQUESTED) != 1 ||
+                SSL_do_handshake(tls_.get()) != 1) {
+                ERR_clear_error();
+                return false;
+            }
+        }
+        return true;
+    }
+
     static constexpr std::uint8_t length_mask = 0x7f;
     /// A length byte that says that two bytes of length follow.
     static constexpr std::size_t two_byte_length = 126;

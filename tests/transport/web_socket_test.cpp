@@ -364,6 +364,10 @@ TEST(WebSocketListener, SilentTlsCallersDoNotHoldUpAnotherHostAndSoonLoseTheirPl
             silent.emplace_back(SOCK_STREAM, other_host).connect_to(server.listener.port()));
         if (i % 10 == 0) run_for(loop, 1ms);
     }
+    // Its first record begun and never finished: no more than silence.
+    const PlainSocket trickling(SOCK_STREAM, other_host + 2);
+    ASSERT_TRUE(trickling.connect_to(server.listener.port()));
+    ASSERT_EQ(trickling.write(Bytes{22, 3, 1}), 3);
     const auto last_dialled = Clock::now();
     // Speaking anything but TLS, as a player who typed ws:// for wss:// would.
     const PlainSocket plain(SOCK_STREAM, other_host + 1);
@@ -378,6 +382,8 @@ TEST(WebSocketListener, SilentTlsCallersDoNotHoldUpAnotherHostAndSoonLoseTheirPl
     EXPECT_TRUE(run_until(
         loop, [&] { return has_hung_up(silent.back()); }, tls_first_record_timeout + 1s));
     EXPECT_GE(Clock::now() - last_dialled, tls_first_record_timeout);
+    EXPECT_TRUE(run_until(
+        loop, [&] { return has_hung_up(trickling); }, 1s));
 }
 
 TEST(WebSocketListener, AHostFloodingWithHandshakesIsAnsweredInTurnAndAnotherStillGetsIn) {

@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 
 /// A caller's first record, the ClientHello, follows its connection within a round trip. This
 /// leaves room for a slow link and a lost segment or two (resent after 1 s at first), and lets a
-/// silent caller hold its place for far less than the 10 s that the whole handshake may take.
+/// caller that says nothing, or only part of it, hold its place for far less than the 10 s that the
+/// whole handshake may take.
 inline constexpr auto tls_first_record_timeout = 3s;
 
 /// A share of the loop's time, in microseconds.

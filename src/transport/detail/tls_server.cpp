@@ -111,6 +111,10 @@ void context_configure(SSL_CTX* context) {
     // own: looking for more of it in every handshake would double the cost of the first step.
     SSL_CTX_set_mode(context, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
                                   SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_NO_AUTO_CHAIN);
+    // A read takes one record at most: records that carry nothing for the reader, such as a
+    // flood of key updates, would otherwise be taken one after another for as long as the caller
+    // sends them, and hold the loop all that time.
+    SSL_CTX_clear_mode(context, SSL_MODE_AUTO_RETRY);
 }
 
 }  // namespace
@@ -180,6 +184,10 @@ TlsServerEnd::~TlsServerEnd() {
     context_->connection_closed();
 }
 
+bool TlsServerEnd::hello_read() const {
+    return ssl_ && SSL_get_state(ssl_.get()) != TLS_ST_BEFORE;
+}
+
 TlsStep TlsServerEnd::handshake() {
     if (!ssl_) return TlsStep::failed;
     ERR_clear_error();
@@ -224,8 +232,9 @@ gssize TlsServerEnd::outcome(int result, GIOCondition& wanted, GError** error) {
 }
 
 GSource* TlsServerEnd::read_source() {
-    // Bytes that TLS has already taken from the socket, which the socket no longer announces.
-    if (ssl_ && SSL_has_pending(ssl_.get())) return g_timeout_source_new(0);
+    // Bytes that TLS has already taken from the socket and opened, which the socket no longer
+    // announces. Part of a record is not among them: the rest of it must come first.
+    if (ssl_ && SSL_pending(ssl_.get()) > 0) return g_timeout_source_new(0);
     return g_socket_create_source(socket_.get(), read_wants_, nullptr);
 }
 

@@ -44,6 +44,8 @@ public:
     /// Takes the handshake as far as it goes without waiting. The first call answers the
     /// ClientHello, which is the costly step: it signs with the server's key.
     TlsStep handshake();
+    /// Whether the handshake has read the caller's whole first record, its hello.
+    bool hello_read() const;
 
     gssize read(void* buffer, std::size_t size, GError** error) override;
     gssize write(const void* bytes, std::size_t size, GError** error) override;
