@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <filesystem>
@@ -407,4 +408,48 @@ TEST(WebSocketListener, AHostFloodingWithHandshakesIsAnsweredInTurnAndAnotherSti
     // Every caller of the flood has its answer within its group's share of the loop.
     EXPECT_TRUE(run_until(
         loop, [&] { return std::ranges::all_of(flood, has_spoken); }, 1s));
+}
+
+/// The CPU time of this process so far, of all its threads.
+std::chrono::microseconds process_time() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto of = [](const timeval& time) {
+        return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+    };
+    return of(usage.ru_utime) + of(usage.ru_stime);
+}
+
+TEST(WebSocketListener, AHostThatHandshakesWithoutEndTakesItsShareOfTheLoopAndNoMore) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int callers_at_once = 32;
+    constexpr auto flood_time = 2s;
+    // Its group's tenth of the loop, and what the test itself does besides.
+    constexpr double max_share = 0.35;
+    const Certificate certificate;
+    EventLoop loop;
+    const EchoServer server(loop, tls_config(certificate));
+    const Bytes hello = client_hello();
+    ASSERT_FALSE(hello.empty());
+    const auto dial = [&](PlainSocket& caller) {
+        ASSERT_TRUE(caller.connect_to(server.listener.port()));
+        ASSERT_EQ(caller.write(hello), std::ssize(hello));
+    };
+
+    std::list<PlainSocket> flood;
+    for (int i = 0; i < callers_at_once; ++i) dial(flood.emplace_back(SOCK_STREAM, other_host));
+    int answered = 0;
+    const auto time_before = process_time();
+    const auto start = Clock::now();
+    while (Clock::now() - start < flood_time) {
+        run_for(loop, 5ms);
+        const std::size_t spoken = std::erase_if(flood, has_spoken);
+        answered += static_cast<int>(spoken);
+        for (std::size_t i = 0; i < spoken; ++i) dial(flood.emplace_back(SOCK_STREAM, other_host));
+    }
+    const double share = std::chrono::duration<double>(process_time() - time_before) /
+                         std::chrono::duration<double>(Clock::now() - start);
+    std::printf("%d handshakes answered, with %.0f %% of the loop\n", answered, share * 100);
+    EXPECT_GT(answered, callers_at_once);
+    EXPECT_LT(share, max_share);
 }
