@@ -5,6 +5,7 @@
 // handshake waits for its turn in the handshake budget (tls_admission.hpp), and everything is
 // driven by the loop, without threads.
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -53,8 +54,8 @@ struct Caller {
     Ref<GSocket> socket;
     /// While the TLS handshake goes on.
     std::unique_ptr<TlsServerEnd> tls;
-    /// Once its first record has come, when its deadline moves from the first record's to the
-    /// whole handshake's.
+    /// Once its first record has come whole, or its hello has been read, when its deadline moves
+    /// from the first record's to the whole handshake's.
     bool hello_read = false;
     /// Once the request can be read.
     std::shared_ptr<GuardedStream> stream;
@@ -79,16 +80,27 @@ struct Caller {
 /// A TLS connection opens with a handshake record.
 constexpr std::uint8_t tls_handshake_record = 0x16;
 
-enum class FirstByte { none_yet, tls, other };
+/// A record's header: its type, its version and the length of what follows, in two bytes.
+constexpr std::size_t tls_record_header_size = 5;
+constexpr std::size_t tls_record_length_at = 3;
+
+enum class FirstRecord { none_yet, begun, whole, other };
 
 /// Looks without reading, and so without a cost worth a turn of the budget.
-FirstByte first_byte(GSocket* socket) {
-    std::uint8_t byte = 0;
-    const ssize_t count = recv(g_socket_get_fd(socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+FirstRecord first_record(GSocket* socket) {
+    const int descriptor = g_socket_get_fd(socket);
+    std::array<std::uint8_t, tls_record_header_size> header{};
+    const ssize_t count = recv(descriptor, header.data(), header.size(), MSG_PEEK | MSG_DONTWAIT);
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        return FirstByte::none_yet;
+        return FirstRecord::none_yet;
     }
-    return count == 1 && byte == tls_handshake_record ? FirstByte::tls : FirstByte::other;
+    if (count <= 0 || header[0] != tls_handshake_record) return FirstRecord::other;
+    if (static_cast<std::size_t>(count) < header.size()) return FirstRecord::begun;
+    const std::size_t length = header[tls_record_length_at] << 8 | header[tls_record_length_at + 1];
+    int available = 0;
+    if (ioctl(descriptor, FIONREAD, &available) != 0) return FirstRecord::begun;
+    return static_cast<std::size_t>(available) >= header.size() + length ? FirstRecord::whole
+                                                                         : FirstRecord::begun;
 }
 
 std::string host_and_port(const std::string& address, std::uint16_t port) {
@@ -221,10 +233,20 @@ struct WebSocketListener::State : LoopObject {
     /// The caller has begun to speak TLS, so its handshake may begin; each of its steps waits
     /// for its turn. A hang-up or a caller that speaks no TLS is dropped at once.
     void first_record_come(Caller& caller) {
-        const FirstByte byte = first_byte(caller.socket.get());
-        if (byte == FirstByte::none_yet) return;
-        if (byte == FirstByte::other) return caller_drop(caller);
+        const FirstRecord record = first_record(caller.socket.get());
+        if (record == FirstRecord::none_yet) return;
+        if (record == FirstRecord::other) return caller_drop(caller);
+        // Its turn in the budget may take a while: that is the server's time, not the caller's.
+        if (record == FirstRecord::whole) hello_come(caller);
         step_await(caller);
+    }
+
+    /// The rest of the handshake may take its time. Until then, a byte or two buy a caller no
+    /// more than saying nothing.
+    void hello_come(Caller& caller) {
+        if (caller.hello_read) return;
+        caller.hello_read = true;
+        caller.deadline.set_at(caller.accepted_at + handshake_timeout);
     }
 
     void step_await(Caller& caller) {
@@ -265,12 +287,7 @@ struct WebSocketListener::State : LoopObject {
         }
         const TlsStep step = caller.tls->handshake();
         budget.charge(caller.group, clock_now() - start, clock_now());
-        // Its whole first record has come, so the rest of the handshake may take its time. Until
-        // then, a byte or two buy a caller no more than one that says nothing.
-        if (!caller.hello_read && caller.tls->hello_read()) {
-            caller.hello_read = true;
-            caller.deadline.set_at(caller.accepted_at + handshake_timeout);
-        }
+        if (caller.tls->hello_read()) hello_come(caller);
 
         const auto await = [&](GIOCondition condition) {
             caller.readable = socket_watch(

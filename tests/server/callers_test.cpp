@@ -231,14 +231,17 @@ constexpr int key_update_flood = 100'000;
 /// Half of a record, which promises 256 bytes and brings 16: the rest may come much later.
 const std::string half_record = std::string("\x17\x03\x03\x01\x00", 5) + std::string(16, 'x');
 constexpr auto half_record_wait = 1s;
+/// How the server is seen to be idle again after the flood.
+constexpr auto settling_window = 200ms;
+constexpr int max_settling_waits = 25;
 /// Of the server's loop while a record is half there: anything near a whole core is a spin.
 constexpr auto max_time_for_half_record = 200ms;
 /// A newcomer's answer, from dialling to the upgrade's reply.
 constexpr auto max_answer_time = 500ms;
 
 // What a connection that has finished TLS sends below the WebSocket costs the loop no more than
-// the work that it brings: many records that carry nothing are taken one a turn, between others'
-// work, and half a record is waited for.
+// the work that it brings: many records that carry nothing are taken a few at a time, between
+// others work, and half a record is waited for.
 TEST(ServerTlsCallers, RecordsThatCarryNothingAndHalfRecordsHoldUpNobody) {
     // A link that the server has ended answers writes with an error, not with a signal.
     signal(SIGPIPE, SIG_IGN);
@@ -270,6 +273,12 @@ TEST(ServerTlsCallers, RecordsThatCarryNothingAndHalfRecordsHoldUpNobody) {
         ++newcomers;
     }
     EXPECT_TRUE(flood.get());
+    // The server may still have records of the flood to take: until it is idle again.
+    for (int wait = 0; wait < max_settling_waits; ++wait) {
+        const Clock::duration before = process_time(server.pid());
+        std::this_thread::sleep_for(settling_window);
+        if (process_time(server.pid()) - before < settling_window / 4) break;
+    }
     std::printf("While %d key updates came: %d newcomers, the slowest answered after %.1f ms\n",
                 key_update_flood, newcomers, milliseconds(slowest));
     EXPECT_LT(slowest, max_answer_time);

@@ -204,11 +204,15 @@ TEST(PeerConnection, AFarEndThatSleptThroughTheCloseHearsItWhenItNextSends) {
         // Awake, it sends again and again before its network hears anything: a few notices a
         // second at most answer it.
         const int sent_while_deaf = relay.count(Relay::far);
+        const auto deaf_since = std::chrono::steady_clock::now();
         for (int datagram = 0; datagram < 8; ++datagram) {
             client.game.channel.send_text("still there?");
             run_for(loop, 20ms);
         }
-        EXPECT_LE(relay.count(Relay::far) - sent_while_deaf, 1) << "more than one notice in 160 ms";
+        // One now and then one for each 250 ms, however long a loaded machine took.
+        const auto deaf_for = std::chrono::steady_clock::now() - deaf_since;
+        EXPECT_LE(relay.count(Relay::far) - sent_while_deaf, 1 + deaf_for / 250ms)
+            << "more notices than one in 250 ms";
 
         // Then it hears, and is told again when it next sends.
         relay.lose_records(Relay::far, false);

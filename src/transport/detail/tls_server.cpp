@@ -21,12 +21,23 @@ constexpr std::size_t min_connections_to_give_back = 64;
 /// The heap is given back once the connections have fallen to this share of their peak.
 constexpr std::size_t give_back_fraction = 4;
 constexpr const char* key_exchange_groups = "X25519:P-256";
+/// What one call of OpenSSL's may take from the socket: as much as a `GuardedStream` reads from one
+/// connection before the others get their turn.
+constexpr std::size_t max_read_per_call = 4 << 10;
 
 // A socket BIO of OpenSSL's own would write without MSG_NOSIGNAL, and a caller that hangs up
-// would end the process with SIGPIPE. This one also leaves the descriptor to its `GSocket`.
+// would end the process with SIGPIPE. This one also leaves the descriptor to its `GSocket`, and
+// reads no more than `max_read_per_call` in one call of OpenSSL's: OpenSSL takes record after
+// record that carries nothing for the reader (key updates, refused renegotiations) without
+// returning, and a caller could hold the loop with a flood of them. The rest waits in the socket
+// for the next turn of the loop.
+
+TlsServerEnd::SocketEnd& socket_end_of(BIO* bio) {
+    return *static_cast<TlsServerEnd::SocketEnd*>(BIO_get_data(bio));
+}
 
 int socket_of(BIO* bio) {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(BIO_get_data(bio)));
+    return socket_end_of(bio).descriptor;
 }
 
 bool would_block(ssize_t result) {
@@ -42,8 +53,15 @@ int bio_write(BIO* bio, const char* bytes, int size) {
 
 int bio_read(BIO* bio, char* buffer, int size) {
     BIO_clear_retry_flags(bio);
-    const ssize_t received = recv(socket_of(bio), buffer, size, 0);
+    TlsServerEnd::SocketEnd& end = socket_end_of(bio);
+    if (end.readable_in_call == 0) {
+        BIO_set_retry_read(bio);
+        return -1;
+    }
+    const auto wanted = std::min<std::size_t>(static_cast<std::size_t>(size), end.readable_in_call);
+    const ssize_t received = recv(end.descriptor, buffer, wanted, 0);
     if (would_block(received)) BIO_set_retry_read(bio);
+    if (received > 0) end.readable_in_call -= static_cast<std::size_t>(received);
     return static_cast<int>(received);
 }
 
@@ -67,9 +85,9 @@ const BIO_METHOD* socket_bio_method() {
     return method;
 }
 
-BIO* socket_bio_new(int descriptor) {
+BIO* socket_bio_new(TlsServerEnd::SocketEnd& end) {
     BIO* bio = BIO_new(socket_bio_method());
-    if (bio) BIO_set_data(bio, reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)));
+    if (bio) BIO_set_data(bio, &end);
     return bio;
 }
 
@@ -111,10 +129,6 @@ void context_configure(SSL_CTX* context) {
     // own: looking for more of it in every handshake would double the cost of the first step.
     SSL_CTX_set_mode(context, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
                                   SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_NO_AUTO_CHAIN);
-    // A read takes one record at most: records that carry nothing for the reader, such as a
-    // flood of key updates, would otherwise be taken one after another for as long as the caller
-    // sends them, and hold the loop all that time.
-    SSL_CTX_clear_mode(context, SSL_MODE_AUTO_RETRY);
 }
 
 }  // namespace
@@ -169,7 +183,8 @@ TlsServerEnd::TlsServerEnd(std::shared_ptr<TlsServerContext> context, Ref<GSocke
     context_->connection_opened();
     // The handshake's flights go out whole, not held back for the far end's acknowledgement.
     g_socket_set_option(socket_.get(), IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
-    BIO* bio = ssl_ ? socket_bio_new(g_socket_get_fd(socket_.get())) : nullptr;
+    socket_end_.descriptor = g_socket_get_fd(socket_.get());
+    BIO* bio = ssl_ ? socket_bio_new(socket_end_) : nullptr;
     if (!bio) {
         ssl_.reset();
         return;
@@ -185,12 +200,16 @@ TlsServerEnd::~TlsServerEnd() {
 }
 
 bool TlsServerEnd::hello_read() const {
-    return ssl_ && SSL_get_state(ssl_.get()) != TLS_ST_BEFORE;
+    if (!ssl_) return false;
+    // The server is still reading the hello while it has not begun its answer.
+    const OSSL_HANDSHAKE_STATE state = SSL_get_state(ssl_.get());
+    return state != TLS_ST_BEFORE && state != TLS_ST_SR_CLNT_HELLO;
 }
 
 TlsStep TlsServerEnd::handshake() {
     if (!ssl_) return TlsStep::failed;
     ERR_clear_error();
+    socket_end_.readable_in_call = max_read_per_call;
     const int result = SSL_do_handshake(ssl_.get());
     if (result == 1) return TlsStep::done;
     const int code = SSL_get_error(ssl_.get(), result);
@@ -203,6 +222,7 @@ TlsStep TlsServerEnd::handshake() {
 gssize TlsServerEnd::read(void* buffer, std::size_t size, GError** error) {
     if (!ssl_) return 0;
     ERR_clear_error();
+    socket_end_.readable_in_call = max_read_per_call;
     const int count = SSL_read(ssl_.get(), buffer, size_clamp(size));
     if (count > 0) return count;
     return outcome(count, read_wants_, error);
@@ -211,6 +231,7 @@ gssize TlsServerEnd::read(void* buffer, std::size_t size, GError** error) {
 gssize TlsServerEnd::write(const void* bytes, std::size_t size, GError** error) {
     if (!ssl_) return error_give(error, G_IO_ERROR_BROKEN_PIPE, "The connection is closed");
     ERR_clear_error();
+    socket_end_.readable_in_call = max_read_per_call;
     const int count = SSL_write(ssl_.get(), bytes, size_clamp(size));
     if (count > 0) return count;
     const gssize result = outcome(count, write_wants_, error);

@@ -38,13 +38,21 @@ enum class TlsStep { done, wants_read, wants_write, failed };
 /// One caller's connection. Reading and writing follow `StreamEnd`.
 class TlsServerEnd : public StreamEnd {
 public:
+    /// The socket as OpenSSL reads it, a few kilobytes at most in each call.
+    struct SocketEnd {
+        int descriptor = -1;
+        std::size_t readable_in_call = 0;
+    };
+
     TlsServerEnd(std::shared_ptr<TlsServerContext> context, Ref<GSocket> socket);
+    TlsServerEnd(const TlsServerEnd&) = delete;
+    TlsServerEnd& operator=(const TlsServerEnd&) = delete;
     ~TlsServerEnd() override;
 
     /// Takes the handshake as far as it goes without waiting. The first call answers the
     /// ClientHello, which is the costly step: it signs with the server's key.
     TlsStep handshake();
-    /// Whether the handshake has read the caller's whole first record, its hello.
+    /// Whether the handshake has read the caller's whole hello and begun its answer.
     bool hello_read() const;
 
     gssize read(void* buffer, std::size_t size, GError** error) override;
@@ -58,6 +66,7 @@ private:
 
     std::shared_ptr<TlsServerContext> context_;
     Ref<GSocket> socket_;
+    SocketEnd socket_end_;  ///< before the connection, whose socket layer reads it
     Owned<SSL, SSL_free> ssl_;
     // Either direction may have to wait for the other: TLS reads to write and writes to read.
     GIOCondition read_wants_ = G_IO_IN;
