@@ -47,8 +47,7 @@ constexpr auto accept_pause = 100ms;
 /// A connection that is not a WebSocket yet.
 struct Caller {
     HandshakeBudget::Ticket ticket = 0;
-    std::string group;  ///< of its address
-    std::string site;   ///< of its address; empty for IPv4
+    BudgetAccount account;  ///< of its address
     std::chrono::microseconds accepted_at{};
     /// Until `stream` holds it.
     Ref<GSocket> socket;
@@ -120,7 +119,8 @@ struct WebSocketListener::State : LoopObject {
     Source acceptable;
     Alarm pause;
     // Before the callers, which leave it as they go.
-    HandshakeBudget budget{tls_group_share, tls_all_share};
+    std::shared_ptr<HandshakeBudget> budget =
+        std::make_shared<HandshakeBudget>(tls_group_share, tls_all_share);
     std::list<std::shared_ptr<Caller>> callers;
     Alarm admitting;
     /// When `admitting` rings, if it is set.
@@ -187,13 +187,11 @@ struct WebSocketListener::State : LoopObject {
         }
 
         const std::string address = far_end_address(accepted.get());
-        std::string group = address_group(address);
-        std::string site = address_site(address);
-        callers_make_room(group, site);
+        BudgetAccount account{.group = address_group(address), .site = address_site(address)};
+        callers_make_room(account);
         Caller& caller = *callers.emplace_back(std::make_shared<Caller>());
         caller.ticket = ++last_ticket;
-        caller.group = std::move(group);
-        caller.site = std::move(site);
+        caller.account = std::move(account);
         caller.accepted_at = clock_now();
         caller.deadline = Alarm([this, &caller] { caller_drop(caller); });
         if (tls) {
@@ -214,10 +212,12 @@ struct WebSocketListener::State : LoopObject {
         return true;
     }
 
-    void callers_make_room(const std::string& group, const std::string& site) {
-        const auto of_group = [&](const auto& caller) { return caller->group == group; };
+    void callers_make_room(const BudgetAccount& account) {
+        const auto of_group = [&](const auto& caller) {
+            return caller->account.group == account.group;
+        };
         const auto of_site = [&](const auto& caller) {
-            return !site.empty() && caller->site == site;
+            return !account.site.empty() && caller->account.site == account.site;
         };
         if (static_cast<std::size_t>(std::ranges::count_if(callers, of_group)) >=
             max_callers_per_group) {
@@ -251,10 +251,10 @@ struct WebSocketListener::State : LoopObject {
 
     void step_await(Caller& caller) {
         caller.readable.reset();
-        caller.budget = &budget;
+        caller.budget = budget.get();
         const auto now = clock_now();
-        budget.wait(caller.ticket, caller.group, now);
-        admitting_schedule(*budget.next_admission(now));
+        budget->wait(caller.ticket, caller.account, now);
+        admitting_schedule(*budget->next_admission(now));
     }
 
     /// Rings the alarm at `time`, unless it rings sooner already.
@@ -268,13 +268,13 @@ struct WebSocketListener::State : LoopObject {
         admitting_at.reset();
         const auto start = clock_now();
         while (clock_now() - start < tls_admission_slice) {
-            const auto ticket = budget.admit(clock_now());
+            const auto ticket = budget->admit(clock_now());
             if (!ticket) break;
             const auto admitted = std::ranges::find_if(
                 callers, [&](const auto& caller) { return caller->ticket == *ticket; });
             if (admitted != callers.end()) handshake_step(**admitted);
         }
-        if (const auto next = budget.next_admission(clock_now())) admitting_schedule(*next);
+        if (const auto next = budget->next_admission(clock_now())) admitting_schedule(*next);
     }
 
     /// Takes the handshake as far as it goes without waiting, and charges the group for it.
@@ -286,7 +286,7 @@ struct WebSocketListener::State : LoopObject {
                 tls, Ref<GSocket>(G_SOCKET(g_object_ref(caller.socket.get()))));
         }
         const TlsStep step = caller.tls->handshake();
-        budget.charge(caller.group, clock_now() - start, clock_now());
+        budget->charge(caller.account, clock_now() - start, clock_now());
         if (caller.tls->hello_read()) hello_come(caller);
 
         const auto await = [&](GIOCondition condition) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Optional;
@@ -25,7 +26,7 @@ std::vector<Ticket> admit_and_spend(HandshakeBudget& budget, Time now, Time spen
     std::vector<Ticket> admitted;
     while (const auto ticket = budget.admit(now)) {
         admitted.push_back(*ticket);
-        budget.charge(group_of(*ticket), spent, now);
+        budget.charge({group_of(*ticket)}, spent, now);
     }
     return admitted;
 }
@@ -37,9 +38,9 @@ TEST(HandshakeBudget, AFloodingHostGetsItsBurstAndThenItsShareWhileAnotherHasIts
     HandshakeBudget budget({.per_second = 10'000, .burst = 3'000}, unbounded);
     const auto group_of = [](Ticket ticket) { return ticket < 100 ? "a" : "b"; };
     const auto admit = [&](Time now) { return admit_and_spend(budget, now, 1ms, group_of); };
-    for (Ticket flood = 1; flood <= 10; ++flood) budget.wait(flood, "a", start);
-    budget.wait(100, "b", start);
-    budget.wait(11, "a", start);
+    for (Ticket flood = 1; flood <= 10; ++flood) budget.wait(flood, {"a"}, start);
+    budget.wait(100, {"b"}, start);
+    budget.wait(11, {"a"}, start);
     budget.leave(11);  // gone before its turn
     budget.leave(12);  // never came
 
@@ -60,7 +61,7 @@ TEST(HandshakeBudget, AllHostsTogetherKeepToTheirShareOfTheLoop) {
     // A tenth of the loop, and 2 ms at once.
     HandshakeBudget budget(unbounded, {.per_second = 100'000, .burst = 2'000});
     for (Ticket host = 1; host <= 5; ++host)
-        budget.wait(host, "host " + std::to_string(host), start);
+        budget.wait(host, {"host " + std::to_string(host)}, start);
     const auto admit = [&](Time now, Time spent) {
         return admit_and_spend(budget, now, spent,
                                [](Ticket host) { return "host " + std::to_string(host); });
@@ -81,17 +82,17 @@ TEST(HandshakeBudget, AHostIsNotGivenAFreshBurstByBeingForgotten) {
         });
     };
     Ticket ticket = 0;
-    for (int i = 0; i < 2; ++i) budget.wait(++ticket, "flood", start);
+    for (int i = 0; i < 2; ++i) budget.wait(++ticket, {"flood"}, start);
     EXPECT_EQ(admit(start).size(), 2U);
 
     // Many other hosts come and go, and the table is tidied meanwhile.
     for (int host = 0; host < 1000; ++host) {
         ++ticket;
-        budget.wait(ticket, std::to_string(ticket), start);
+        budget.wait(ticket, {std::to_string(ticket)}, start);
     }
     EXPECT_EQ(admit(start).size(), 1000U);
 
-    budget.wait(++ticket, "flood", start);
+    budget.wait(++ticket, {"flood"}, start);
     EXPECT_THAT(admit(start), IsEmpty());
     EXPECT_THAT(admit(start + 1s), ElementsAre(ticket));
 }

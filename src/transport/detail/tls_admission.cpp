@@ -45,7 +45,8 @@ HandshakeBudget::Group& HandshakeBudget::group_find(std::string_view name, Time 
     return found->second;
 }
 
-void HandshakeBudget::wait(Ticket ticket, std::string_view group_name, Time now) {
+void HandshakeBudget::wait(Ticket ticket, const BudgetAccount& account, Time now) {
+    const std::string& group_name = account.group;
     Group& group = group_find(group_name, now);
     if (group.waiting.empty()) turns_.emplace_back(group_name);
     group.waiting.push_back(ticket);
@@ -81,10 +82,21 @@ std::optional<HandshakeBudget::Ticket> HandshakeBudget::admit(Time now) {
     return std::nullopt;
 }
 
-void HandshakeBudget::charge(std::string_view group, Time spent, Time now) {
+void HandshakeBudget::charge(const BudgetAccount& account, Time spent, Time now) {
     const auto amount = static_cast<double>(spent.count());
-    group_find(group, now).bucket.take(amount, each_group_, now);
+    group_find(account.group, now).bucket.take(amount, each_group_, now);
     all_bucket_.take(amount, all_, now);
+}
+
+std::optional<HandshakeBudget::Time> HandshakeBudget::credit_wait(const BudgetAccount& account,
+                                                                  Time now) const {
+    Time wait = all_bucket_.wait_for_credit(all_, now);
+    const auto group = groups_.find(account.group);
+    if (group != groups_.end()) {
+        wait = std::max(wait, group->second.bucket.wait_for_credit(each_group_, now));
+    }
+    if (wait == Time{}) return std::nullopt;
+    return now + wait;
 }
 
 std::optional<HandshakeBudget::Time> HandshakeBudget::next_admission(Time now) const {

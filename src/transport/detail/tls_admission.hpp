@@ -17,13 +17,11 @@
 #include <string_view>
 #include <unordered_map>
 
-using namespace std::chrono_literals;
-
 /// A caller's first record, the ClientHello, follows its connection within a round trip. This
 /// leaves room for a slow link and a lost segment or two (resent after 1 s at first), and lets a
 /// caller that says nothing, or only part of it, hold its place for far less than the 10 s that the
 /// whole handshake may take.
-inline constexpr auto tls_first_record_timeout = 3s;
+inline constexpr std::chrono::seconds tls_first_record_timeout{3};
 
 /// A share of the loop's time, in microseconds.
 struct LoopShare {
@@ -40,7 +38,14 @@ inline constexpr LoopShare tls_group_share = {.per_second = 100'000, .burst = 10
 inline constexpr LoopShare tls_all_share = {.per_second = 200'000, .burst = 10'000};
 /// Steps taken in one turn of the loop stop after this long, so that a burst delays a tick (16.7
 /// ms) by little more than one step.
-inline constexpr std::chrono::microseconds tls_admission_slice = 2ms;
+inline constexpr std::chrono::microseconds tls_admission_slice{2000};
+
+/// Whose share a cost is paid from: the caller's address group and, for IPv6, its /48
+/// (address_group.hpp).
+struct BudgetAccount {
+    std::string group;
+    std::string site;  ///< empty for IPv4
+};
 
 /// Callers wait here, by ticket, for their turn to take a step.
 class HandshakeBudget {
@@ -51,14 +56,16 @@ public:
     HandshakeBudget(LoopShare each_group, LoopShare all);
 
     /// The ticket must not be waiting already.
-    void wait(Ticket ticket, std::string_view group, Time now);
+    void wait(Ticket ticket, const BudgetAccount& account, Time now);
     /// For a caller that is gone before its turn. An unknown ticket is ignored.
     void leave(Ticket ticket);
     /// The next ticket whose step may go ahead now, taking the groups in turn, or nothing.
     std::optional<Ticket> admit(Time now);
     /// The loop's time that a step of the group's took. A step's cost is known only once it is
     /// done, so a group or the whole may fall into debt, which it then pays off by waiting.
-    void charge(std::string_view group, Time spent, Time now);
+    void charge(const BudgetAccount& account, Time spent, Time now);
+    /// Nothing while the account, and all accounts together, have credit; else when they will.
+    std::optional<Time> credit_wait(const BudgetAccount& account, Time now) const;
     /// When `admit` may give a ticket next. Nothing while none waits.
     std::optional<Time> next_admission(Time now) const;
 
