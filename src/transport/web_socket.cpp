@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "transport/detail/tls_trust.hpp"
 #include "transport/detail/upgrade.hpp"
 #include "transport/detail/web_socket_state.hpp"
 
@@ -30,6 +31,36 @@ bool local_address_set(GSocketClient* dialler, const std::string& text) {
     if (!address) return false;
     g_socket_client_set_local_address(dialler, address.get());
     return true;
+}
+
+// GLib's own words name the address and the system's error, and are too long for a line of the
+// game's menu, where they are shown.
+
+std::string dial_failure_text(const Failure& failure) {
+    if (failure.is_in(G_RESOLVER_ERROR)) return "The server's name can't be looked up";
+    if (failure.matches(G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) {
+        return "The connection was refused";
+    }
+    if (failure.matches(G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE) ||
+        failure.matches(G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE)) {
+        return "No route to the server";
+    }
+    if (failure.matches(G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return "No answer in time";
+    return failure.text();
+}
+
+std::string handshake_failure_text(const Failure& failure, GTlsCertificateFlags faults) {
+    if (failure.matches(G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE)) {
+        return certificate_refusal_text(faults);
+    }
+    // As from a server that speaks plain "ws", or one that is no WebSocket server at all.
+    if (failure.matches(G_TLS_ERROR, G_TLS_ERROR_NOT_TLS))
+        return "The server did not answer in TLS";
+    if (failure.matches(G_TLS_ERROR, G_TLS_ERROR_EOF) || failure.is_in(G_IO_ERROR)) {
+        return "The server hung up during the TLS handshake";
+    }
+    if (failure.is_in(G_TLS_ERROR)) return "The TLS handshake failed";
+    return failure.text();
 }
 
 bool message_send(const Handle<WebSocket::State>& state, SoupWebsocketDataType type,
@@ -55,11 +86,10 @@ void WebSocket::State::connect(const std::string& url, const std::string& trust_
         return fail("The local address is not a numeric address");
     }
     secure_ = url_is_secure(uri.get());
-    if (secure_ && !trust_file.empty()) {
-        Failure failure;
-        const OwnedText path(g_canonicalize_filename(trust_file.c_str(), nullptr));
-        trust_.reset(g_tls_file_database_new(path.get(), failure.out()));
-        if (!trust_) return fail(failure.text());
+    if (secure_) {
+        std::string error;
+        trust_ = tls_trust_create(trust_file, error);
+        if (!trust_) return fail(error);
     }
 
     deadline_ = Alarm([this] { fail("No answer in time"); });
@@ -84,7 +114,7 @@ void WebSocket::State::connected(GSocketClient* dialler, GAsyncResult* result) {
     Ref<GSocketConnection> dialled(g_socket_client_connect_finish(dialler, result, failure.out()));
     if (!dialled) {
         connecting_.reset();
-        return fail(failure.text());
+        return fail(dial_failure_text(failure));
     }
     loop_hold_for(loop, dialled.get());
     Ref<GSocket> socket(G_SOCKET(g_object_ref(g_socket_connection_get_socket(dialled.get()))));
@@ -102,10 +132,8 @@ void WebSocket::State::tls_start(Ref<GSocket> socket, Ref<GSocketConnection> dia
     Failure failure;
     const GType type = g_tls_backend_get_client_connection_type(g_tls_backend_get_default());
     auto* made =
-        trust_ ? g_initable_new(type, nullptr, failure.out(), "base-io-stream", dialled.get(),
-                                "server-identity", server_.get(), "database", trust_.get(), nullptr)
-               : g_initable_new(type, nullptr, failure.out(), "base-io-stream", dialled.get(),
-                                "server-identity", server_.get(), nullptr);
+        g_initable_new(type, nullptr, failure.out(), "base-io-stream", dialled.get(),
+                       "server-identity", server_.get(), "database", trust_.get(), nullptr);
     if (!made) {
         connecting_.reset();
         return fail(failure.text());
@@ -113,6 +141,14 @@ void WebSocket::State::tls_start(Ref<GSocket> socket, Ref<GSocketConnection> dia
     Ref<GIOStream> secured(G_IO_STREAM(made));
     loop_hold_for(loop, secured.get());
     GTlsConnection* handshaking = G_TLS_CONNECTION(secured.get());
+    // Only a refused certificate is seen here, so that the player can be told why.
+    signal_connect(
+        handshaking, "accept-certificate",
+        [](GTlsConnection*, GTlsCertificate*, GTlsCertificateFlags faults, State* self) {
+            self->certificate_faults_ = faults;
+            return gboolean{FALSE};
+        },
+        this);
 
     // While the handshake goes on, so do the socket and the connection.
     struct Pending {
@@ -128,8 +164,9 @@ void WebSocket::State::tls_start(Ref<GSocket> socket, Ref<GSocketConnection> dia
             Failure failure;
             const bool done =
                 g_tls_connection_handshake_finish(G_TLS_CONNECTION(source), result, failure.out());
+            g_signal_handlers_disconnect_by_data(source, &self);
             self.connecting_.reset();
-            if (!done) return self.fail(failure.text());
+            if (!done) return self.fail(handshake_failure_text(failure, self.certificate_faults_));
             self.request_send(std::move(pending->socket), std::move(pending->secured));
         },
         new Pending{shared_from_this(), std::move(socket), std::move(secured)});

@@ -34,10 +34,12 @@ public:
     WebSocket() = default;
     explicit WebSocket(std::shared_ptr<State> state);
 
-    /// Starts to open a "ws" or "wss" URL. Every failure, a malformed URL too, comes as `on_error`.
-    /// "wss" checks the host name, and the certificate against the system's trust or, if one is
-    /// named, against the PEM file `trust_file` alone. A numeric `local_address` is the one that
-    /// the connection leaves from; otherwise the system chooses.
+    /// Starts to open a "ws" or "wss" URL. Every failure, a malformed URL too, comes as `on_error`,
+    /// in words short enough for a line of the game's menu. "wss" checks the host name, and the
+    /// certificate against the PEM file `trust_file` alone if one is named, and otherwise against
+    /// the authorities where OpenSSL's programs look: the file SSL_CERT_FILE and the folders
+    /// SSL_CERT_DIR name where they are set, and the system's where not. A numeric
+    /// `local_address` is the one that the connection leaves from; otherwise the system chooses.
     WebSocket(EventLoop& loop, std::string_view url, WebSocketCallbacks callbacks,
               const std::string& trust_file = {}, const std::string& local_address = {});
 

@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "helpers.hpp"
+#include "support/authority.hpp"
 #include "support/certificate.hpp"
+#include "support/environment.hpp"
 #include "transport/detail/glib.hpp"
 #include "transport/detail/tls_admission.hpp"
 #include "transport/detail/upgrade.hpp"
@@ -173,6 +175,81 @@ TEST(WebSocket, RefusesAnUntrustedCertificateAndOneForAnotherHost) {
     EXPECT_TRUE(untrusted.sockets.empty() && misnamed.sockets.empty());
 }
 
+TEST(WebSocket, ACertificateIsRefusedInWordsThatNameItsFault) {
+    using std::chrono::hours;
+    const Authority ours;
+    const Authority theirs;
+    ASSERT_TRUE(ours.made && theirs.made);
+    const std::string untrusted =
+        "error The certificate is signed by an authority not trusted here";
+    struct Case {
+        const char* kind;
+        const Authority& signer;
+        ServerCertificate certificate;
+        std::string first_event;
+    };
+    const Case cases[] = {
+        {"good", ours, {}, "open"},
+        {"another name",
+         ours,
+         {.subject = "DNS:elsewhere.invalid"},
+         "error The certificate is for another name"},
+        {"unknown authority", theirs, {}, untrusted},
+        {"no intermediate", ours, {.whole_chain = false}, untrusted},
+        {"expired",
+         ours,
+         {.valid_from = -hours(48), .valid_until = -hours(24)},
+         "error The certificate has expired"},
+        {"not yet valid",
+         ours,
+         {.valid_from = hours(24), .valid_until = hours(48)},
+         "error The certificate is not valid yet"},
+        {"expired, another name",
+         ours,
+         {.subject = "DNS:elsewhere.invalid", .valid_until = -hours(1)},
+         "error The certificate is for another name and has expired"},
+    };
+    EventLoop loop;
+    for (const Case& row : cases) {
+        const ServerFiles files = row.signer.server_files(row.certificate);
+        const EchoServer server(loop,
+                                {.certificate_file = files.certificate, .key_file = files.key});
+        ASSERT_EQ(server.listener.error(), "") << row.kind;
+        EXPECT_EQ(Client(loop, server.listener.url(), ours.root_file).events.at(0), row.first_event)
+            << row.kind;
+    }
+}
+
+TEST(WebSocket, TrustsTheAuthoritiesThatSslCertFileAndSslCertDirName) {
+    const Authority ours;
+    const Authority theirs;
+    ASSERT_TRUE(ours.made && theirs.made);
+    const ServerFiles files = ours.server_files({});
+    EventLoop loop;
+    const EchoServer server(loop, {.certificate_file = files.certificate, .key_file = files.key});
+
+    const std::filesystem::path folder =
+        std::filesystem::path(ours.root_file).parent_path() / "dir";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(ours.root_file, folder / ours.hashed_name());
+    const std::string none = (folder / "none").string();
+    const std::pair<std::string, std::string> trusting[] = {{ours.root_file, none},
+                                                            {none, "/nowhere:" + folder.string()}};
+    for (const auto& [file, dir] : trusting) {
+        const ScopedVariable file_named("SSL_CERT_FILE", file.c_str());
+        const ScopedVariable dir_named("SSL_CERT_DIR", dir.c_str());
+        EXPECT_EQ(Client(loop, server.listener.url()).events.at(0), "open") << file << " " << dir;
+    }
+
+    const ScopedVariable file_named("SSL_CERT_FILE", theirs.root_file.c_str());
+    const ScopedVariable dir_named("SSL_CERT_DIR", none.c_str());
+    EXPECT_THAT(Client(loop, server.listener.url()).events.at(0), HasSubstr("not trusted"));
+    // A file that is named takes the place of all the others.
+    EXPECT_THAT(Client(loop, server.listener.url(), theirs.root_file).events.at(0),
+                HasSubstr("not trusted"));
+    EXPECT_EQ(Client(loop, server.listener.url(), ours.root_file).events.at(0), "open");
+}
+
 TEST(WebSocket, AFailedOpenGivesAnErrorAndThenCloses) {
     EventLoop loop;
     const EchoServer server(loop, {.path = "/here"});
@@ -185,6 +262,21 @@ TEST(WebSocket, AFailedOpenGivesAnErrorAndThenCloses) {
         Client client(loop, url);
         EXPECT_THAT(client.events, ElementsAre(StartsWith("error "), "closed")) << url;
         EXPECT_FALSE(client.socket.send_text("too late"));
+    }
+}
+
+TEST(WebSocket, AFailedOpenIsToldInAFewWords) {
+    const PlainSocket deaf(SOCK_STREAM);
+    const ServerByHand hanging_up([](const std::string&) { return std::string(); });
+    const ServerByHand plain_http([](const std::string&) { return "HTTP/1.1 400 Bad\r\n\r\n"; });
+    const std::pair<std::string, std::string> cases[] = {
+        {"ws://127.0.0.1:" + std::to_string(deaf.port), "error The connection was refused"},
+        {"wss" + hanging_up.url.substr(2), "error The server did not answer in TLS"},
+        {"wss" + plain_http.url.substr(2), "error The TLS handshake failed"},
+    };
+    EventLoop loop;
+    for (const auto& [url, error] : cases) {
+        EXPECT_THAT(Client(loop, url).events, ElementsAre(error, "closed")) << url;
     }
 }
 

@@ -39,6 +39,8 @@ public:
     GError** out() { return &error_; }
     std::string text() const { return error_ ? error_->message : "Unknown error"; }
     bool would_block() const { return g_error_matches(error_, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK); }
+    bool matches(GQuark domain, int code) const { return g_error_matches(error_, domain, code); }
+    bool is_in(GQuark domain) const { return error_ && error_->domain == domain; }
 
 private:
     GError* error_ = nullptr;

@@ -56,8 +56,10 @@ private:
 
     // The client's opening handshake.
     bool secure_ = false;
-    /// The certificates that the client trusts in place of the system's, if it was given any.
+    /// The certificates that the client trusts.
     Ref<GTlsDatabase> trust_;
+    /// Why the server's certificate was refused, if it was.
+    GTlsCertificateFlags certificate_faults_{};
     Ref<GSocketConnectable> server_;
     /// Until the connection and its TLS handshake are done.
     Ref<GCancellable> connecting_;
