@@ -204,10 +204,11 @@ TEST(WebSocket, ACertificateIsRefusedInWordsThatNameItsFault) {
          ours,
          {.valid_from = hours(24), .valid_until = hours(48)},
          "error The certificate is not valid yet"},
-        {"expired, another name",
-         ours,
+        {"expired, another name and unknown authority",
+         theirs,
          {.subject = "DNS:elsewhere.invalid", .valid_until = -hours(1)},
-         "error The certificate is for another name and has expired"},
+         "error The certificate is for another name"},
+        {"expired and unknown authority", theirs, {.valid_until = -hours(1)}, untrusted},
     };
     EventLoop loop;
     for (const Case& row : cases) {

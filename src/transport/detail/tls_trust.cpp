@@ -9,6 +9,7 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,8 @@ struct FaultWords {
     std::string_view words;  ///< after "The certificate"
 };
 
-/// In the order in which they are told. The last is said only when no other fault is known.
+/// Of several faults the first is told: a line of the game's menu has room for one, and the host
+/// who mends it will hear of the next.
 constexpr std::array<FaultWords, 7> fault_words = {{
     {.fault = G_TLS_CERTIFICATE_BAD_IDENTITY, .words = "is for another name"},
     {.fault = G_TLS_CERTIFICATE_UNKNOWN_CA, .words = "is signed by an authority not trusted here"},
@@ -210,17 +212,8 @@ Ref<GTlsDatabase> tls_trust_create(const std::string& trust_file, std::string& e
 }
 
 std::string certificate_refusal_text(GTlsCertificateFlags faults) {
-    std::vector<std::string_view> told;
-    for (const FaultWords& entry : fault_words) {
-        const bool alone = entry.fault == G_TLS_CERTIFICATE_GENERIC_ERROR;
-        if ((faults & entry.fault) != 0 && !(alone && !told.empty())) told.push_back(entry.words);
-    }
-    if (told.empty()) told.push_back(fault_words.back().words);
-
-    std::string text = "The certificate";
-    for (std::size_t index = 0; index < told.size(); ++index) {
-        const bool last = index + 1 == told.size();
-        text.append(index == 0 ? " " : last ? " and " : ", ").append(told[index]);
-    }
-    return text;
+    const auto* told = std::ranges::find_if(
+        fault_words, [&](const FaultWords& entry) { return (faults & entry.fault) != 0; });
+    if (told == fault_words.end()) told = &fault_words.back();
+    return "The certificate " + std::string(told->words);
 }

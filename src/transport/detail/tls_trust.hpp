@@ -13,5 +13,6 @@
 Ref<GTlsDatabase> tls_trust_create(const std::string& trust_file, std::string& error);
 
 /// Why a certificate with these faults was refused, in words that a player can pass on to the
-/// server's host, such as "The certificate has expired".
+/// server's host, such as "The certificate has expired". Of several, the first of another name,
+/// an authority not trusted here, expiry and a start still to come is told.
 std::string certificate_refusal_text(GTlsCertificateFlags faults);
