@@ -8,6 +8,8 @@
 
 #include "online/lobby.hpp"
 #include "online/members.hpp"
+#include "support/authority.hpp"
+#include "support/environment.hpp"
 #include "support/scripted_link.hpp"
 #include "support/world.hpp"
 #include "transport/peer_connection.hpp"
@@ -34,8 +36,11 @@ void welcome_to_match(WebSocket& socket) {
 /// join is up to the test.
 class StandInServer {
 public:
-    explicit StandInServer(std::function<void(WebSocket&)> on_join)
-        : on_join_(std::move(on_join)) {}
+    explicit StandInServer(std::function<void(WebSocket&)> on_join,
+                           const ListenerConfig& config = {})
+        : on_join_(std::move(on_join)), listener_(thread_.loop(), config, [this](WebSocket socket) {
+              accept(std::move(socket));
+          }) {}
     ~StandInServer() { die(); }
 
     const std::string& url() const { return listener_.url(); }
@@ -92,8 +97,7 @@ private:
     PeerConnection peer_;
     DataChannel game_;
     DataChannel inputs_;
-    WebSocketListener listener_{
-        thread_.loop(), {}, [this](WebSocket socket) { accept(std::move(socket)); }};
+    WebSocketListener listener_;
 };
 
 struct BadServer : testing::Test, OnlineClient {
@@ -136,6 +140,25 @@ TEST_F(BadServer, AnAbsentOneOrABadAddressIsReported) {
         expect_own_sandbox();
         EXPECT_TRUE(net.status_text.starts_with("Couldn't reach the server (")) << url;
     }
+}
+
+TEST_F(BadServer, TheCauseOfARefusedCertificateIsShownAndATrustedOneIsJoined) {
+    const Authority authority;
+    ASSERT_TRUE(authority.made);
+    const auto serving = [&](const ServerCertificate& wanted) {
+        const ServerFiles files = authority.server_files(wanted);
+        return ListenerConfig{.certificate_file = files.certificate, .key_file = files.key};
+    };
+    const ScopedVariable trusted("SSL_CERT_FILE", authority.root_file.c_str());
+
+    const StandInServer expired(welcome_to_match, serving({.valid_until = -std::chrono::hours(1)}));
+    join(expired.url());
+    expect_own_sandbox();
+    EXPECT_EQ(net.status_text, "Couldn't reach the server (The certificate has expired)");
+
+    const StandInServer good(welcome_to_match, serving({}));
+    join(good.url());
+    EXPECT_TRUE(step_until([&] { return local_playing(online); }));
 }
 
 TEST_F(BadServer, ARefusalIsShownInItsOwnWords) {
