@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "menu_rig.hpp"
+#include "ui/menu/form.hpp"
 #include "ui/menu/invite_link.hpp"
 #include "ui/menu/lobby_page.hpp"
 
@@ -105,6 +106,29 @@ TEST_F(LobbyPages, AStatusTakesOneRowHoweverLongItIs) {
     game.net.status_text = std::string(200, 'w');
     frame();
     EXPECT_EQ(widget(&game.profile.server_url), below_a_short_one);
+}
+
+TEST_F(LobbyPages, AStatusTooLongForItsRowStopsBeforeTheScrollBar) {
+    const Box content = menu_layout.content;
+    const float row_end = content.x + content.w - play_scroll_bar_room;
+    const float panel_end = menu_layout.panel.x + menu_layout.panel.w;
+    // From the outline of the row's last letter to the panel's edge: the scroll bar and the frame.
+    const Box beyond_the_row = {row_end + 1.0f, content.y, panel_end - row_end - 1.0f, content.h};
+    const auto drawn = [&](const std::string& status) {
+        game.net.status_text = status;
+        show(MenuTab::play, PlayPage::multiplayer);
+        return std::pair(pixels(content), pixels(beyond_the_row));
+    };
+    const auto [short_page, short_edge] = drawn("Couldn't reach the server (No answer in time)");
+    for (const std::string& status : {
+             std::string("Couldn't reach the server (Peer failed to perform TLS handshake: The TLS "
+                         "connection was non-properly terminated.)"),
+             std::string(200, 'w'),
+         }) {
+        const auto [page, edge] = drawn(status);
+        EXPECT_NE(page, short_page);
+        EXPECT_EQ(edge, short_edge) << status;
+    }
 }
 
 TEST_F(LobbyPages, TextsAsLongAsAWholeReplyCostAFrameNoMoreThanShortOnes) {

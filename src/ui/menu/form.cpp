@@ -32,9 +32,11 @@ std::optional<Box> form_field(const Form& form, std::string_view text, std::stri
 
 void form_notice(const Form& form, std::string_view text, Color color) {
     if (const std::optional<Box> row = form_row(form)) {
-        // A server's message may be as long as a whole reply: only what a row can show is drawn.
-        ui_text_draw(form.context, text_sanitize(text, max_notice_length), row_text_position(*row),
-                     color);
+        // A server's message may be as long as a whole reply: it ends where the row does, before
+        // the scroll bar and the panel's edge.
+        const std::string shown =
+            text_shorten(form.context, text_sanitize(text, max_notice_length), row->w);
+        ui_text_draw(form.context, shown, row_text_position(*row), color);
     }
 }
 

@@ -44,7 +44,8 @@ void form_header(const Form& form, std::string_view title);
 /// A row with a label and a hover hint, either of which may be empty. Gives the room for controls.
 std::optional<Box> form_field(const Form& form, std::string_view text, std::string_view hint = {});
 
-/// A message on a row of its own, in printable ASCII and at most `max_notice_length` long.
+/// A message on a row of its own, in printable ASCII and at most `max_notice_length` long. What
+/// does not fit the row is cut, and "..." marks the cut.
 void form_notice(const Form& form, std::string_view text, Color color);
 
 /// A field with a spinner. True when the value changed.
