@@ -66,10 +66,14 @@ struct X509Chain {
     std::vector<OwnedX509> certificates;  ///< the server's own first
 };
 
+/// More than any server sends, and an end to a chain that the server's certificates make a circle.
+constexpr std::size_t max_chain_length = 16;
+
 /// The chain as the server sent it. Empty if a part of it is not a certificate.
 X509Chain x509_chain(GTlsCertificate* chain) {
     X509Chain converted;
-    for (GTlsCertificate* link = chain; link; link = g_tls_certificate_get_issuer(link)) {
+    for (GTlsCertificate* link = chain; link && converted.certificates.size() < max_chain_length;
+         link = g_tls_certificate_get_issuer(link)) {
         GByteArray* der = nullptr;
         g_object_get(link, "certificate", &der, nullptr);
         if (!der) return {};
