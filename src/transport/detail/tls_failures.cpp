@@ -40,7 +40,9 @@ bool answered(const SSL* ssl) {
 
 std::string hang_up_text(const SSL* ssl) {
     if (!answered(ssl)) return "the caller hung up during its hello";
-    return "the caller hung up after the certificate without saying why (does it trust it?)";
+    // As some TLS libraries do when they refuse a certificate: they send no alert.
+    return "the caller hung up once it had the certificate, without saying why: it may not trust "
+           "it";
 }
 
 std::string reason_text(int reason) {
@@ -70,7 +72,9 @@ std::string tls_handshake_failure(const SSL* ssl, int code) {
     const unsigned long error = ERR_peek_error();
     if (code == SSL_ERROR_SYSCALL && (error == 0 || ERR_SYSTEM_ERROR(error))) {
         const int system_error = error ? ERR_GET_REASON(error) : errno;
-        if (system_error == 0) return hang_up_text(ssl);
+        if (system_error == 0 || system_error == ECONNRESET || system_error == EPIPE) {
+            return hang_up_text(ssl);
+        }
         return std::string("the connection broke: ") + std::strerror(system_error);
     }
     if (error == 0) return "TLS: unknown error";
