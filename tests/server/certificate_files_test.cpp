@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/authority.hpp"
+#include "support/party.hpp"
 #include "support/server_process.hpp"
+#include "support/tls_client.hpp"
 
 namespace {
 
@@ -158,6 +162,60 @@ TEST(ServerCertificateFiles, StartOrRefuseWithALineNamingTheFileAtFault) {
                 << about_files[0];
         }
     }
+}
+
+std::uint16_t server_port(const ServerProcess& server) {
+    const std::string url = server.url();
+    return static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+}
+
+TEST(ServerCertificateFiles, SighupServesRenewedFilesToNewCallersWhileLobbiesPlayOn) {
+    const TestAuthority authority;
+    const Signed first = authority.server_sign(KeyKind::p256, {.name = "First"});
+    const Signed renewed = authority.server_sign(KeyKind::p256, {.name = "Renewed"});
+    const Signed other = authority.server_sign(KeyKind::p256, {.name = "Other"});
+    const FileFolder folder;
+    const std::string certificate = folder.write("fullchain.pem", authority.chain_of(first));
+    const std::string key = folder.write("privkey.pem", pem_of(first.key.get()));
+    const std::string root = folder.write("root.pem", pem_of(authority.root.certificate.get()));
+    ServerProcess server({"--listen", "127.0.0.1:0", "--cert", certificate, "--key", key});
+    ASSERT_TRUE(server.first_line().starts_with("Listening on wss://")) << server.first_line();
+
+    Party party{.wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(16)); }};
+    Player& member = party.add(net_link_create({.trust_file = root}), server.url());
+    ASSERT_TRUE(party.meet({&member}));
+    const int member_id = member.net.own_id;
+    const TlsClientContext caller = tls_client_context(root);
+    const auto served = [&] {
+        const TlsOutcome outcome = tls_try(caller.get(), "127.0.0.2", server_port(server));
+        return outcome.done ? outcome.server_name : "nothing";
+    };
+    EXPECT_EQ(served(), "First");
+    const auto plays_on = [&] {
+        const int tick = member.session.rollback.confirmed_tick + ticks_per_second;
+        return party.until([&] { return member.session.rollback.confirmed_tick > tick; }) &&
+               member.net.state == NetState::in_lobby && member.net.own_id == member_id &&
+               !member.ever_out_of_sync;
+    };
+
+    folder.write("fullchain.pem", authority.chain_of(renewed));
+    folder.write("privkey.pem", pem_of(renewed.key.get()));
+    kill(server.pid(), SIGHUP);
+    EXPECT_EQ(server.next_line(), "Read the certificate " + certificate + " and the key " + key +
+                                      " again: new connections get them");
+    EXPECT_EQ(served(), "Renewed");
+    EXPECT_TRUE(plays_on());
+
+    // A renewal that went wrong halfway: the key is another certificate's.
+    folder.write("privkey.pem", pem_of(other.key.get()));
+    kill(server.pid(), SIGHUP);
+    EXPECT_EQ(server.next_line(),
+              "Still serving the certificate before, as the new files cannot be used. The key "
+              "file " + key + " is not the key of the certificate in " + certificate);
+    EXPECT_EQ(served(), "Renewed");
+    EXPECT_TRUE(plays_on());
+
+    EXPECT_EQ(server.end(SIGTERM), 0);
 }
 
 }  // namespace
