@@ -181,4 +181,19 @@ TEST(ServerHandshakeLog, SaysWhoFailedAndWhyAndAFloodAddsAFewLines) {
     EXPECT_LE(flood_lines, 20);
 }
 
+TEST(ServerHandshakeLog, APlainServerRefusesATlsHelloAtOnceAndSaysWhy) {
+    constexpr auto max_refusal = 500ms;
+    ServerProcess server;
+    ASSERT_TRUE(server.first_line().starts_with("Listening on ws://")) << server.first_line();
+    const TlsClientContext client = tls_client_context();
+    const auto start = std::chrono::steady_clock::now();
+    // Past the 10 s that a caller has for its request, the dialler gives up.
+    EXPECT_FALSE(tls_try(client.get(), "127.0.0.2", server_port(server), 12s).done);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, max_refusal);
+    EXPECT_EQ(server.end(SIGTERM), 0);
+    EXPECT_EQ(server.next_line(),
+              "Handshake failed from 127.0.0.2: the caller speaks TLS, and this server only plain "
+              "WebSocket (it dialled wss:// in place of ws://)");
+}
+
 }  // namespace
