@@ -124,9 +124,8 @@ void EventLoop::on_signal(int signal, std::function<void()> job) {
     call([&] {
         GSource* source = g_unix_signal_source_new(signal);
         auto* owned = new std::function<void()>(std::move(job));
-        g_source_set_callback(source, on_signal, owned, [](void* job) {
-            delete static_cast<std::function<void()>*>(job);
-        });
+        g_source_set_callback(source, on_signal, owned,
+                              [](void* job) { delete static_cast<std::function<void()>*>(job); });
         g_source_attach(source, state_->context.get());
         state_->signals.emplace_back(source);
     });

@@ -218,8 +218,8 @@ struct WebSocketListener::State : LoopObject {
         caller.ticket = ++last_ticket;
         caller.account = std::move(account);
         caller.accepted_at = clock_now();
-        caller.deadline =
-            Alarm([this, &caller] { caller_fail(caller, deadline_reason(caller, tls != nullptr)); });
+        caller.deadline = Alarm(
+            [this, &caller] { caller_fail(caller, deadline_reason(caller, tls != nullptr)); });
         if (tls) {
             caller.socket = std::move(accepted);
             caller.deadline.set_in(tls_first_record_timeout);

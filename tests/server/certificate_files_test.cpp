@@ -125,7 +125,8 @@ TEST(ServerCertificateFiles, StartOrRefuseWithALineNamingTheFileAtFault) {
         {.name = "RSA-4096",
          .certificate = authority.chain_of(large),
          .key = pem_of(large.key.get()),
-         .line = {"Warning: a signature with the key in KEY takes ", " ms, and every TLS handshake"}},
+         .line = {"Warning: a signature with the key in KEY takes ",
+                  " ms, and every TLS handshake"}},
     };
 
     const FileFolder folder;
@@ -148,8 +149,8 @@ TEST(ServerCertificateFiles, StartOrRefuseWithALineNamingTheFileAtFault) {
         EXPECT_EQ(text.find("pass phrase"), std::string::npos) << text;
         std::vector<std::string> about_files;
         for (const std::string& line : lines) {
-            const bool names_one = line.find(certificate) != std::string::npos ||
-                                   line.find(key) != std::string::npos;
+            const bool names_one =
+                line.find(certificate) != std::string::npos || line.find(key) != std::string::npos;
             if (names_one) about_files.push_back(line);
         }
         if (files.line.empty()) {
@@ -211,7 +212,8 @@ TEST(ServerCertificateFiles, SighupServesRenewedFilesToNewCallersWhileLobbiesPla
     kill(server.pid(), SIGHUP);
     EXPECT_EQ(server.next_line(),
               "Still serving the certificate before, as the new files cannot be used. The key "
-              "file " + key + " is not the key of the certificate in " + certificate);
+              "file " +
+                  key + " is not the key of the certificate in " + certificate);
     EXPECT_EQ(served(), "Renewed");
     EXPECT_TRUE(plays_on());
 

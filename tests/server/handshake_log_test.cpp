@@ -34,7 +34,8 @@ TEST(HandshakeLog, AGroupHasALineAMinuteAndTheRestAreCounted) {
     };
 
     fail("192.0.2.1", 101);
-    EXPECT_EQ(lines, std::vector<std::string>{"Handshake failed from 192.0.2.1: no hello within 3 s"});
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"Handshake failed from 192.0.2.1: no hello within 3 s"});
     now += handshake_log_window;
     handshake_log_expire(log, now);
     ASSERT_EQ(lines.size(), 2u);
@@ -59,8 +60,9 @@ TEST(HandshakeLog, AGroupHasALineAMinuteAndTheRestAreCounted) {
     EXPECT_EQ(lines.size(), handshake_log_max_groups - 1);
     now += handshake_log_window;
     handshake_log_expire(log, now);
-    const auto others = std::ranges::find_if(
-        lines, [](const std::string& line) { return line.find("other address groups") != line.npos; });
+    const auto others = std::ranges::find_if(lines, [](const std::string& line) {
+        return line.find("other address groups") != line.npos;
+    });
     ASSERT_NE(others, lines.end());
     EXPECT_EQ(*others,
               "Handshake failed " + std::to_string((100 - 2 - (handshake_log_max_groups - 1)) * 3) +
@@ -106,13 +108,20 @@ TEST(ServerHandshakeLog, SaysWhoFailedAndWhyAndAFloodAddsAFewLines) {
     SSL_CTX_set_max_proto_version(old.get(), TLS1_1_VERSION);
     const FailingCaller callers[] = {
         {.address = "127.0.0.2",
-         .call = [&](std::uint16_t port) { EXPECT_FALSE(tls_try(refusing.get(), "127.0.0.2", port).done); },
+         .call =
+             [&](std::uint16_t port) {
+                 EXPECT_FALSE(tls_try(refusing.get(), "127.0.0.2", port).done);
+             },
          .line = "Handshake failed from 127.0.0.2: the caller refused the certificate: unknown CA"},
         {.address = "127.0.0.3",
-         .call = [&](std::uint16_t port) { EXPECT_FALSE(tls_try(other_exchange.get(), "127.0.0.3", port).done); },
+         .call =
+             [&](std::uint16_t port) {
+                 EXPECT_FALSE(tls_try(other_exchange.get(), "127.0.0.3", port).done);
+             },
          .line = "Handshake failed from 127.0.0.3: no shared key exchange"},
         {.address = "127.0.0.4",
-         .call = [&](std::uint16_t port) { EXPECT_FALSE(tls_try(old.get(), "127.0.0.4", port).done); },
+         .call =
+             [&](std::uint16_t port) { EXPECT_FALSE(tls_try(old.get(), "127.0.0.4", port).done); },
          .line = "Handshake failed from 127.0.0.4: the caller speaks only TLS older than 1.2"},
         {.address = "127.0.0.5",
          .call =
@@ -169,11 +178,10 @@ TEST(ServerHandshakeLog, SaysWhoFailedAndWhyAndAFloodAddsAFewLines) {
         lines.push_back(line);
     }
     for (const FailingCaller& caller : callers) {
-        EXPECT_EQ(std::ranges::count_if(lines,
-                                        [&](const std::string& line) {
-                                            return line.starts_with(caller.line);
-                                        }),
-                  1)
+        EXPECT_EQ(
+            std::ranges::count_if(
+                lines, [&](const std::string& line) { return line.starts_with(caller.line); }),
+            1)
             << caller.line;
     }
     const int flood_lines = failure_lines(lines) - static_cast<int>(std::size(callers));

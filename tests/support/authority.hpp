@@ -27,7 +27,8 @@ inline TestKey test_key_make(KeyKind kind) {
         case KeyKind::p256: return {EVP_EC_gen("P-256"), EVP_PKEY_free};
         case KeyKind::rsa2048: return {EVP_RSA_gen(2048), EVP_PKEY_free};
         case KeyKind::rsa4096: return {EVP_RSA_gen(4096), EVP_PKEY_free};
-        case KeyKind::ed25519: return {EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free};
+        case KeyKind::ed25519:
+            return {EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free};
     }
     return {nullptr, EVP_PKEY_free};
 }
@@ -47,7 +48,8 @@ struct Signed {
     TestKey key{nullptr, EVP_PKEY_free};
 };
 
-inline void extension_add(X509* certificate, X509V3_CTX& context, int id, const std::string& value) {
+inline void extension_add(X509* certificate, X509V3_CTX& context, int id,
+                          const std::string& value) {
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, id, value.c_str());
     X509_add_ext(certificate, extension, -1);
     X509_EXTENSION_free(extension);
@@ -125,8 +127,9 @@ inline std::string pem_of(EVP_PKEY* key, const std::string& passphrase = {}) {
 /// A root, which clients trust, and an intermediate that it signed, which signs servers'
 /// certificates.
 struct TestAuthority {
-    Signed root = certificate_sign({.name = "Test Root", .authority = true, .valid_until_days = 3650},
-                                   test_key_make(KeyKind::p256), nullptr);
+    Signed root =
+        certificate_sign({.name = "Test Root", .authority = true, .valid_until_days = 3650},
+                         test_key_make(KeyKind::p256), nullptr);
     Signed intermediate =
         certificate_sign({.name = "Test Intermediate", .authority = true, .valid_until_days = 1825},
                          test_key_make(KeyKind::p256), &root);
@@ -148,7 +151,8 @@ struct TestAuthority {
 class FileFolder {
 public:
     FileFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kerfuffle-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kerfuffle-XXXXXX").string();
         if (mkdtemp(pattern.data())) path_ = pattern;
     }
     FileFolder(const FileFolder&) = delete;

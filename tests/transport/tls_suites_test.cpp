@@ -75,7 +75,8 @@ TEST(TlsListenerSuites, Tls12TakesOnlyEcdheWithGcmOrChaChaAndTls13TakesItsOwn) {
 
     thread.loop().call([] {});
     const std::lock_guard lock(failures_lock);
-    const auto refused = std::ranges::count_if(tls12_cases, [](const SuiteCase& c) { return !c.taken; });
+    const auto refused =
+        std::ranges::count_if(tls12_cases, [](const SuiteCase& c) { return !c.taken; });
     EXPECT_EQ(failures, std::vector<std::string>(refused, "no shared cipher suite"));
 }
 

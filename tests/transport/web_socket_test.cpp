@@ -289,7 +289,8 @@ TEST(WebSocketListener, SaysWhyItCannotListen) {
         {{.address = "nonsense"}, "Can't listen on nonsense:0"},
         {{.certificate_file = first.file}, "together"},
         {{.certificate_file = first.file + "-missing", .key_file = first.key}, "was not found"},
-        {{.certificate_file = first.file, .key_file = second.key}, "is not the key of the certificate"},
+        {{.certificate_file = first.file, .key_file = second.key},
+         "is not the key of the certificate"},
     };
     for (const auto& [config, reason] : cases) {
         EXPECT_THAT(WebSocketListener(loop, config, {}).error(), HasSubstr(reason));

@@ -20,8 +20,7 @@ bool certificate_alert(int alert) {
         case SSL_AD_CERTIFICATE_EXPIRED:
         case SSL_AD_CERTIFICATE_UNKNOWN:
         case SSL_AD_UNKNOWN_CA:
-        case SSL_AD_BAD_CERTIFICATE_STATUS_RESPONSE:
-            return true;
+        case SSL_AD_BAD_CERTIFICATE_STATUS_RESPONSE: return true;
         default: return false;
     }
 }

@@ -45,9 +45,9 @@ int passphrase_refuse(char*, int, int, void* asked) {
 std::string file_read(const FileRole& role, std::string& error) {
     Owned<std::FILE, fclose> file(std::fopen(role.path.c_str(), "rb"));
     if (!file) {
-        error = role.named() + (errno == ENOENT ? " was not found"
-                                                : std::string(" cannot be read: ") +
-                                                      std::strerror(errno));
+        error = role.named() + (errno == ENOENT
+                                    ? " was not found"
+                                    : std::string(" cannot be read: ") + std::strerror(errno));
         return {};
     }
     std::string bytes(max_file_size + 1, '\0');
@@ -110,7 +110,8 @@ void certificates_read(const FileRole& role, std::string_view bytes, TlsFiles& f
         ERR_clear_error();
         return;
     }
-    while (OwnedCertificate next{PEM_read_bio_X509(bio.get(), nullptr, passphrase_refuse, nullptr)}) {
+    while (
+        OwnedCertificate next{PEM_read_bio_X509(bio.get(), nullptr, passphrase_refuse, nullptr)}) {
         files.chain.push_back(std::move(next));
     }
     if (!at_end_of_pem()) {
@@ -123,14 +124,14 @@ void key_read(const FileRole& role, std::string_view bytes, TlsFiles& files) {
     const OwnedBio bio = bio_of(bytes);
     bool passphrase_asked = false;
     ERR_clear_error();
-    files.key.reset(PEM_read_bio_PrivateKey(bio.get(), nullptr, passphrase_refuse,
-                                            &passphrase_asked));
+    files.key.reset(
+        PEM_read_bio_PrivateKey(bio.get(), nullptr, passphrase_refuse, &passphrase_asked));
     if (files.key) return;
     if (passphrase_asked) {
         files.error = role.named() +
                       " is locked with a passphrase, which the server does not ask for: save the "
-                      "key without one (`openssl pkey -in " + role.path +
-                      " -out FILE.pem`) and let nobody else read that file";
+                      "key without one (`openssl pkey -in " +
+                      role.path + " -out FILE.pem`) and let nobody else read that file";
     } else if (!at_end_of_pem()) {
         files.error = role.named() + " holds a damaged private key";
     } else if (bytes.find(pem_certificate_begin) != std::string_view::npos) {
@@ -237,7 +238,8 @@ TlsFiles tls_files_read(const std::string& certificate_file, const std::string& 
     if (!files.error.empty()) return files;
     if (X509_check_private_key(files.certificate.get(), files.key.get()) != 1) {
         ERR_clear_error();
-        files.error = key_role.named() + " is not the key of the certificate in " + certificate_file;
+        files.error =
+            key_role.named() + " is not the key of the certificate in " + certificate_file;
         return files;
     }
 

@@ -149,8 +149,8 @@ void context_configure(SSL_CTX* context) {
 }  // namespace
 
 TlsContextMade TlsServerContext::make(const std::string& certificate_file,
-                                     const std::string& key_file,
-                                     const TlsServerContext* previous) {
+                                      const std::string& key_file,
+                                      const TlsServerContext* previous) {
     TlsFiles files = tls_files_read(certificate_file, key_file);
     TlsContextMade made{.error = std::move(files.error), .warnings = std::move(files.warnings)};
     if (!made.error.empty()) return made;
@@ -164,8 +164,8 @@ TlsContextMade TlsServerContext::make(const std::string& certificate_file,
         taken = taken && SSL_CTX_add1_chain_cert(context.get(), link.get()) == 1;
     }
     if (!taken) {
-        made.error = "The certificate in " + certificate_file + " cannot be served: " +
-                     failure_text();
+        made.error =
+            "The certificate in " + certificate_file + " cannot be served: " + failure_text();
         return made;
     }
     context_configure(context.get());
