@@ -32,7 +32,8 @@ void handshake_log_failure(HandshakeLog& log, std::string_view group, std::strin
     }
     log.groups.emplace(std::string(group),
                        HandshakeLog::Count{.window_end = now + handshake_log_window});
-    log.write("Handshake failed from " + std::string(group) + ": " + std::string(reason));
+    log.write("Handshake failed from " + std::string(group) + ": " +
+              (reason.empty() ? "for a reason unknown" : std::string(reason)));
 }
 
 void handshake_log_expire(HandshakeLog& log, LogClock::time_point now) {

@@ -110,9 +110,9 @@ const char* not_tls_reason(GSocket* socket) {
     return count > 0 ? tls_failure_not_tls : tls_failure_hung_up_silent;
 }
 
-/// Why a caller whose time ran out goes.
-const char* deadline_reason(const Caller& caller, bool tls) {
-    if (!tls) return "no WebSocket request within 10 s";
+/// Why a caller whose time ran out goes: `handshake_timeout` or `tls_first_record_timeout`.
+const char* deadline_reason(const Caller& caller) {
+    if (caller.stream) return "no WebSocket request within 10 s";
     return caller.hello_read ? tls_failure_unfinished : tls_failure_no_hello;
 }
 
@@ -218,8 +218,7 @@ struct WebSocketListener::State : LoopObject {
         caller.ticket = ++last_ticket;
         caller.account = std::move(account);
         caller.accepted_at = clock_now();
-        caller.deadline = Alarm(
-            [this, &caller] { caller_fail(caller, deadline_reason(caller, tls != nullptr)); });
+        caller.deadline = Alarm([this, &caller] { caller_fail(caller, deadline_reason(caller)); });
         if (tls) {
             caller.socket = std::move(accepted);
             caller.deadline.set_in(tls_first_record_timeout);
