@@ -215,6 +215,16 @@ TEST(ServerCertificateFiles, SighupServesRenewedFilesToNewCallersWhileLobbiesPla
               "file " +
                   key + " is not the key of the certificate in " + certificate);
     EXPECT_EQ(served(), "Renewed");
+    // And one cut short.
+    const std::string whole_key = pem_of(renewed.key.get());
+    folder.write("privkey.pem", whole_key.substr(0, whole_key.size() / 2) +
+                                    whole_key.substr(whole_key.find("-----END")));
+    kill(server.pid(), SIGHUP);
+    EXPECT_EQ(server.next_line(),
+              "Still serving the certificate before, as the new files cannot be used. The key "
+              "file " +
+                  key + " holds a damaged private key");
+    EXPECT_EQ(served(), "Renewed");
     EXPECT_TRUE(plays_on());
 
     EXPECT_EQ(server.end(SIGTERM), 0);
