@@ -138,7 +138,7 @@ TEST(ServerCertificateFiles, StartOrRefuseWithALineNamingTheFileAtFault) {
         const std::string key = folder.write("privkey.pem", files.key);
         // In a session of its own, without a terminal that a prompt could wait on.
         ServerProcess server({"--listen", "127.0.0.1:0", "--cert", certificate, "--key", key},
-                             {"/usr/bin/setsid", "--wait"});
+                             {"/bin/sh", "-c", "exec setsid \"$0\" \"$@\""});
         EXPECT_EQ(server.first_line().starts_with("Listening on wss://"), files.starts)
             << server.first_line();
         const int status = server.end(files.starts ? SIGTERM : 0);
