@@ -102,17 +102,16 @@ void certificates_read(const FileRole& role, std::string_view bytes, TlsFiles& f
             files.error = role.named() + " holds a damaged certificate";
         } else if (bytes.find(pem_key_end) != std::string_view::npos) {
             files.error = role.named() +
-                          " holds a private key but no certificate: are --cert and --key the "
-                          "wrong way round?";
+                          " holds a private key but no certificate: are the certificate and "
+                          "the key the wrong way round?";
         } else {
             files.error = role.named() + " holds no certificate";
         }
         ERR_clear_error();
         return;
     }
-    while (
-        OwnedCertificate next{PEM_read_bio_X509(bio.get(), nullptr, passphrase_refuse, nullptr)}) {
-        files.chain.push_back(std::move(next));
+    while (X509* next = PEM_read_bio_X509(bio.get(), nullptr, passphrase_refuse, nullptr)) {
+        files.chain.emplace_back(next);
     }
     if (!at_end_of_pem()) {
         files.error = role.named() + " holds a damaged certificate after the first";
@@ -136,8 +135,8 @@ void key_read(const FileRole& role, std::string_view bytes, TlsFiles& files) {
         files.error = role.named() + " holds a damaged private key";
     } else if (bytes.find(pem_certificate_begin) != std::string_view::npos) {
         files.error = role.named() +
-                      " holds a certificate but no private key: are --cert and --key the wrong "
-                      "way round?";
+                      " holds a certificate but no private key: are the certificate and the key "
+                      "the wrong way round?";
     } else {
         files.error = role.named() + " holds no private key";
     }
