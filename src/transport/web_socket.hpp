@@ -82,8 +82,8 @@ struct ListenerConfig {
     /// A client that sends a larger message is dropped.
     std::size_t max_incoming_message = web_socket_max_message;
     /// Called on the loop's thread when a caller goes before it is a WebSocket, with its address
-    /// group (address_group.hpp) and why, in words for the host: a failed TLS handshake, or TLS
-    /// dialled to a listener without it.
+    /// group (address_group.hpp) and why, in words for the host: a failed TLS handshake, a
+    /// deadline missed, or TLS dialled to a listener without it.
     std::function<void(const std::string& group, const std::string& reason)> on_handshake_failure;
 };
 
