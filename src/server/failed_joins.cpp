@@ -1,14 +1,9 @@
 #include "server/failed_joins.hpp"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <iterator>
 
 namespace {
-
-/// Below this many groups the table's memory is not worth a look through the heap.
-constexpr std::size_t min_groups_to_give_back = 1024;
 
 void expire(std::vector<std::int64_t>& times, std::int64_t now) {
     const auto kept = std::ranges::find_if(
@@ -24,14 +19,6 @@ std::vector<std::int64_t>* recent(FailedJoins& joins, std::string_view group, st
     return &found->second;
 }
 
-/// Freed blocks stay with the process, scattered among those in use, until it is told otherwise.
-void memory_give_back(FailedJoins& joins) {
-    const std::size_t groups = joins.by_group.size();
-    if (joins.peak_groups < min_groups_to_give_back || groups > joins.peak_groups / 2) return;
-    malloc_trim(0);
-    joins.peak_groups = groups;
-}
-
 }  // namespace
 
 bool failed_joins_allowed(FailedJoins& joins, std::string_view group, std::int64_t now) {
@@ -44,7 +31,7 @@ void failed_join_count(FailedJoins& joins, std::string_view group, std::int64_t 
     if (!times) {
         times =
             &joins.by_group.emplace(std::string(group), std::vector<std::int64_t>{}).first->second;
-        joins.peak_groups = std::max(joins.peak_groups, joins.by_group.size());
+        joins.memory.count(joins.by_group.size());
     }
     times->push_back(now);
 }
@@ -62,5 +49,5 @@ void failed_joins_expire(FailedJoins& joins, std::int64_t now) {
         expire(entry->second, now);
         entry = entry->second.empty() ? joins.by_group.erase(entry) : std::next(entry);
     }
-    memory_give_back(joins);
+    joins.memory.count(joins.by_group.size());
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "transport/burst_memory.hpp"
 #include "world/limits.hpp"
 
 /// An address group has this many wrong answers a minute. Plenty for typing, far too few for a
@@ -19,6 +20,10 @@ constexpr int max_failed_joins = 100;
 /// three hosts' worth, so that a search of the codes still takes it some nine hours.
 constexpr int max_failed_joins_per_site = 300;
 constexpr std::int64_t failed_join_window_ticks = 60 * ticks_per_second;
+/// Below this many groups the table's memory is not worth a look through the heap; it goes back
+/// once half of them have gone.
+constexpr std::size_t failed_join_groups_to_give_back = 1024;
+constexpr std::size_t failed_join_groups_give_back_fraction = 2;
 
 struct FailedJoins {
     /// Wrong answers that each group has in a window.
@@ -26,8 +31,8 @@ struct FailedJoins {
     /// When each wrong answer of the window was given, oldest first, by address group. Only groups
     /// with a wrong answer in the window are kept.
     std::map<std::string, std::vector<std::int64_t>, std::less<>> by_group;
-    /// The most groups held since the memory of those that left was last given back.
-    std::size_t peak_groups = 0;
+    /// Gives back the memory of the groups of a flood once most of them have gone.
+    BurstMemory memory{failed_join_groups_to_give_back, failed_join_groups_give_back_fraction};
 };
 
 /// Whether the group has a wrong answer left at server tick `now`.

@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t max_message_size = std::size_t{32} << 10;
 
 constexpr auto tick_period = std::chrono::nanoseconds(std::chrono::seconds(1)) / ticks_per_second;
+/// How often the log of failed handshakes tells the counts of the minutes that have ended.
+constexpr auto log_period = std::chrono::seconds(1);
 
 class SocketConnection final : public Connection {
 public:
@@ -132,10 +134,19 @@ private:
 
 }  // namespace
 
-NetworkServer::NetworkServer(EventLoop& loop, ListenerConfig config) {
+NetworkServer::NetworkServer(EventLoop& loop, ListenerConfig config,
+                             std::function<void(const std::string& line)> log) {
     server_.random = [this] { return entropy_(); };
     config.path = lobby_server_path;
     config.max_incoming_message = max_message_size;
+    handshake_log_.write = std::move(log);
+    if (handshake_log_.write) {
+        config.on_handshake_failure = [this](const std::string& group, const std::string& reason) {
+            handshake_log_failure(handshake_log_, group, reason, LogClock::now());
+        };
+        log_timer_ = Timer(loop, log_period,
+                           [this] { handshake_log_expire(handshake_log_, LogClock::now()); });
+    }
     listener_ = WebSocketListener(loop, config, [this, &loop](WebSocket socket) {
         SocketConnection::accept(loop, server_, std::move(socket));
     });

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 
+#include "server/handshake_log.hpp"
 #include "server/server.hpp"
 #include "transport/web_socket.hpp"
 
@@ -15,15 +16,21 @@ constexpr std::uint16_t last_peer_port = first_peer_port + max_clients - 1;
 /// Serves for as long as it lives and the loop runs. Make and destroy it on the loop's thread.
 class NetworkServer {
 public:
-    /// `config` gives the address, the port and the certificate. See `listener().error()`.
-    NetworkServer(EventLoop& loop, ListenerConfig config);
+    /// `config` gives the address, the port and the certificate. See `listener().error()`. Each
+    /// line of the log of failed handshakes goes to `log`.
+    NetworkServer(EventLoop& loop, ListenerConfig config,
+                  std::function<void(const std::string& line)> log = {});
 
     const WebSocketListener& listener() const { return listener_; }
     Server& server() { return server_; }
+    /// Reads the certificate's files again (`WebSocketListener::certificate_reload`).
+    CertificateLoad certificate_reload() { return listener_.certificate_reload(); }
 
 private:
     std::random_device entropy_;  ///< a seeded generator would let players work out lobby codes
     Server server_;
+    HandshakeLog handshake_log_;
     WebSocketListener listener_;
     Timer timer_;
+    Timer log_timer_;
 };

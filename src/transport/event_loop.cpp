@@ -116,6 +116,21 @@ void EventLoop::stop_on_signals() {
     });
 }
 
+void EventLoop::on_signal(int signal, std::function<void()> job) {
+    const auto on_signal = [](void* job) -> gboolean {
+        (*static_cast<std::function<void()>*>(job))();
+        return G_SOURCE_CONTINUE;
+    };
+    call([&] {
+        GSource* source = g_unix_signal_source_new(signal);
+        auto* owned = new std::function<void()>(std::move(job));
+        g_source_set_callback(source, on_signal, owned,
+                              [](void* job) { delete static_cast<std::function<void()>*>(job); });
+        g_source_attach(source, state_->context.get());
+        state_->signals.emplace_back(source);
+    });
+}
+
 void EventLoop::wakeups_batch() {
     g_main_context_set_poll_func(state_->context.get(), poll_after_rest);
 }

@@ -35,6 +35,9 @@ public:
     void stop();
     /// From now on SIGINT and SIGTERM stop the loop instead of ending the process.
     void stop_on_signals();
+    /// From now on `signal`, one of SIGHUP, SIGUSR1 and SIGUSR2, runs `job` on the loop's thread
+    /// instead of ending the process.
+    void on_signal(int signal, std::function<void()> job);
 
     /// For a server, where waking for each packet costs more than handling it: from now on the
     /// loop lets packets and posted jobs gather for up to 4 ms. Timers stay punctual.

@@ -83,6 +83,19 @@ struct ListenerConfig {
     std::string key_file;
     /// A client that sends a larger message is dropped.
     std::size_t max_incoming_message = web_socket_max_message;
+    /// Called on the loop's thread when a caller goes before it is a WebSocket, with its address
+    /// group (address_group.hpp) and why, in words for the host: a failed TLS handshake, a
+    /// deadline missed, or TLS dialled to a listener without it.
+    std::function<void(const std::string& group, const std::string& reason)> on_handshake_failure;
+};
+
+/// What reading a listener's certificate files came to.
+struct CertificateLoad {
+    /// Empty when they are served. Otherwise why not, naming the file at fault; a listener that
+    /// has read them before goes on serving what it had.
+    std::string error;
+    /// What clients may refuse, or what costs the loop dearly: each a line, "Warning: ...".
+    std::vector<std::string> warnings;
 };
 
 /// Accepts connections. The sockets that it has handed out do not depend on it.
@@ -95,6 +108,11 @@ public:
 
     /// Empty when listening. Otherwise for a person to read: "Can't listen on ...: ...".
     const std::string& error() const { return error_; }
+    /// About the certificate, when listening: see `CertificateLoad`.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    /// Reads the certificate and key files again, as a renewal leaves them. Callers from now on
+    /// get the new certificate, and the connections made before keep theirs.
+    CertificateLoad certificate_reload();
     /// The port that was taken.
     std::uint16_t port() const { return port_; }
     /// What a client opens, such as "ws://127.0.0.1:8443/path".
@@ -104,6 +122,7 @@ private:
     struct State;
     Handle<State> state_;
     std::string error_;
+    std::vector<std::string> warnings_;
     std::uint16_t port_ = 0;
     std::string url_;
 };

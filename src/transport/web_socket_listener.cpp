@@ -18,6 +18,7 @@
 
 #include "transport/address_group.hpp"
 #include "transport/detail/tls_admission.hpp"
+#include "transport/detail/tls_failures.hpp"
 #include "transport/detail/tls_server.hpp"
 #include "transport/detail/upgrade.hpp"
 #include "transport/detail/web_socket_state.hpp"
@@ -102,6 +103,19 @@ FirstRecord first_record(GSocket* socket) {
                                                                          : FirstRecord::begun;
 }
 
+/// Why a caller whose first bytes begin no TLS record goes.
+const char* not_tls_reason(GSocket* socket) {
+    char byte = 0;
+    const ssize_t count = recv(g_socket_get_fd(socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return count > 0 ? tls_failure_not_tls : tls_failure_hung_up_silent;
+}
+
+/// Why a caller whose time ran out goes: `handshake_timeout` or `tls_first_record_timeout`.
+const char* deadline_reason(const Caller& caller) {
+    if (caller.stream) return "no WebSocket request within 10 s";
+    return caller.hello_read ? tls_failure_unfinished : tls_failure_no_hello;
+}
+
 std::string host_and_port(const std::string& address, std::uint16_t port) {
     const bool ipv6 = address.find(':') != std::string::npos;
     return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
@@ -115,6 +129,7 @@ struct WebSocketListener::State : LoopObject {
     ListenerConfig config;
     std::function<void(WebSocket)> on_accept;
     std::shared_ptr<TlsServerContext> tls;
+    std::vector<std::string> warnings;  ///< about the certificate first read
     Ref<GSocket> socket;
     Source acceptable;
     Alarm pause;
@@ -133,9 +148,19 @@ struct WebSocketListener::State : LoopObject {
         if (config.certificate_file.empty() || config.key_file.empty()) {
             return "A certificate and its key must be given together";
         }
-        std::string error;
-        tls = TlsServerContext::make(config.certificate_file, config.key_file, error);
-        return error;
+        TlsContextMade made = TlsServerContext::make(config.certificate_file, config.key_file);
+        tls = std::move(made.context);
+        warnings = std::move(made.warnings);
+        return made.error;
+    }
+
+    /// Callers from now on get the new context; those before keep theirs.
+    CertificateLoad certificate_reload() {
+        if (!tls) return {.error = "The server has no certificate to read again: it serves ws://"};
+        TlsContextMade made =
+            TlsServerContext::make(config.certificate_file, config.key_file, tls.get());
+        if (made.context) tls = std::move(made.context);
+        return {.error = std::move(made.error), .warnings = std::move(made.warnings)};
     }
 
     std::string socket_open() {
@@ -193,7 +218,7 @@ struct WebSocketListener::State : LoopObject {
         caller.ticket = ++last_ticket;
         caller.account = std::move(account);
         caller.accepted_at = clock_now();
-        caller.deadline = Alarm([this, &caller] { caller_drop(caller); });
+        caller.deadline = Alarm([this, &caller] { caller_fail(caller, deadline_reason(caller)); });
         if (tls) {
             caller.socket = std::move(accepted);
             caller.deadline.set_in(tls_first_record_timeout);
@@ -235,7 +260,9 @@ struct WebSocketListener::State : LoopObject {
     void first_record_come(Caller& caller) {
         const FirstRecord record = first_record(caller.socket.get());
         if (record == FirstRecord::none_yet) return;
-        if (record == FirstRecord::other) return caller_drop(caller);
+        if (record == FirstRecord::other) {
+            return caller_fail(caller, not_tls_reason(caller.socket.get()));
+        }
         // Its turn in the budget may take a while: that is the server's time, not the caller's.
         if (record == FirstRecord::whole) hello_come(caller);
         step_await(caller);
@@ -296,7 +323,7 @@ struct WebSocketListener::State : LoopObject {
         switch (step) {
             case TlsStep::wants_read: return await(G_IO_IN);
             case TlsStep::wants_write: return await(G_IO_OUT);
-            case TlsStep::failed: return caller_drop(caller);
+            case TlsStep::failed: return caller_fail(caller, caller.tls->failure());
             case TlsStep::done:
                 caller.stream = std::make_shared<GuardedStream>(
                     std::move(caller.socket), std::move(caller.tls), config.max_incoming_message);
@@ -314,6 +341,10 @@ struct WebSocketListener::State : LoopObject {
         const gssize count = caller.stream->read(buffer.data(), buffer.size(), failure.out());
         if (failure.would_block()) return request_await(caller);
         if (count <= 0) return caller_drop(caller);
+        // A game that dials "wss" here hears at once that it may not, not after the deadline.
+        if (!tls && caller.request_head.empty() && buffer[0] == tls_handshake_record) {
+            return caller_fail(caller, tls_failure_plain_server);
+        }
         caller.request_head.append(buffer.data(), count);
         if (caller.request_head.size() > max_head_size) return caller_drop(caller);
         if (!caller.request_head.ends_with(head_end)) return request_await(caller);
@@ -329,6 +360,12 @@ struct WebSocketListener::State : LoopObject {
         later([this, accepted = std::make_shared<WebSocket>(state)] {
             if (on_accept) on_accept(std::move(*accepted));
         });
+    }
+
+    /// Drops a caller, and tells why.
+    void caller_fail(Caller& caller, const std::string& reason) {
+        if (config.on_handshake_failure) config.on_handshake_failure(caller.account.group, reason);
+        caller_drop(caller);
     }
 
     void caller_drop(Caller& caller) {
@@ -355,8 +392,15 @@ WebSocketListener::WebSocketListener(EventLoop& loop, const ListenerConfig& conf
         error_ = state_->certificate_load();
         if (error_.empty()) error_ = state_->socket_open();
         if (!error_.empty()) return;
+        warnings_ = state_->warnings;
         port_ = state_->port();
         url_ =
             (state_->tls ? "wss://" : "ws://") + host_and_port(config.address, port_) + config.path;
     });
+}
+
+CertificateLoad WebSocketListener::certificate_reload() {
+    CertificateLoad load;
+    if (state_) state_->loop.call([&] { load = state_->certificate_reload(); });
+    return load;
 }

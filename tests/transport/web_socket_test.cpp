@@ -381,8 +381,9 @@ TEST(WebSocketListener, SaysWhyItCannotListen) {
         {{.port = running.listener.port()}, "in use"},
         {{.address = "nonsense"}, "Can't listen on nonsense:0"},
         {{.certificate_file = first.file}, "together"},
-        {{.certificate_file = first.file + "-missing", .key_file = first.key}, "No such file"},
-        {{.certificate_file = first.file, .key_file = second.key}, "do not belong together"},
+        {{.certificate_file = first.file + "-missing", .key_file = first.key}, "was not found"},
+        {{.certificate_file = first.file, .key_file = second.key},
+         "is not the key of the certificate"},
     };
     for (const auto& [config, reason] : cases) {
         EXPECT_THAT(WebSocketListener(loop, config, {}).error(), HasSubstr(reason));

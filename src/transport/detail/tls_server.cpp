@@ -1,10 +1,8 @@
 #include "transport/detail/tls_server.hpp"
 
-#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
-#include <openssl/x509.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -14,13 +12,29 @@
 #include <cstring>
 #include <utility>
 
+#include "transport/burst_memory.hpp"
+#include "transport/detail/tls_failures.hpp"
+#include "transport/detail/tls_files.hpp"
+
+/// Below this many connections at once their memory is not worth a look through the heap. It is
+/// given back once they have fallen to a quarter of their peak.
+constexpr std::size_t min_connections_to_give_back = 64;
+constexpr std::size_t give_back_fraction = 4;
+
+struct TlsConnectionCount {
+    std::size_t connections = 0;
+    BurstMemory memory{min_connections_to_give_back, give_back_fraction};
+};
+
 namespace {
 
-/// Below this many connections at once their memory is not worth a look through the heap.
-constexpr std::size_t min_connections_to_give_back = 64;
-/// The heap is given back once the connections have fallen to this share of their peak.
-constexpr std::size_t give_back_fraction = 4;
 constexpr const char* key_exchange_groups = "X25519:P-256";
+/// TLS 1.2's suites: a key exchange with forward secrecy, and an authenticated cipher. Every
+/// browser and TLS library of the last ten years offers them; TLS 1.3's are all of this kind.
+constexpr const char* tls12_suites =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+    "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
 /// What one call of OpenSSL's may take from the socket: as much as a `GuardedStream` reads from one
 /// connection before the others get their turn.
 constexpr std::size_t max_read_per_call = 4 << 10;
@@ -124,6 +138,7 @@ void context_configure(SSL_CTX* context) {
     // system's preference may put first one that costs ten times as much (P-384). A caller whose
     // first key share is of another kind is asked for one of these, a round trip more.
     SSL_CTX_set1_groups_list(context, key_exchange_groups);
+    SSL_CTX_set_cipher_list(context, tls12_suites);
     // An idle connection gives back its buffers of 16 kB and more. A write that gets part of its
     // bytes out says how many, as a stream's write does. The chain sent is the certificate file's
     // own: looking for more of it in every handshake would double the cost of the first step.
@@ -133,49 +148,43 @@ void context_configure(SSL_CTX* context) {
 
 }  // namespace
 
-std::shared_ptr<TlsServerContext> TlsServerContext::make(const std::string& certificate_file,
-                                                         const std::string& key_file,
-                                                         std::string& error) {
-    const std::string prefix =
-        "Can't use the certificate " + certificate_file + " with the key " + key_file + ": ";
+TlsContextMade TlsServerContext::make(const std::string& certificate_file,
+                                      const std::string& key_file,
+                                      const TlsServerContext* previous) {
+    TlsFiles files = tls_files_read(certificate_file, key_file);
+    TlsContextMade made{.error = std::move(files.error), .warnings = std::move(files.warnings)};
+    if (!made.error.empty()) return made;
+
     ERR_clear_error();
     Owned<SSL_CTX, SSL_CTX_free> context(SSL_CTX_new(TLS_server_method()));
-    if (!context) {
-        error = prefix + failure_text();
-        return nullptr;
+    // The security level refuses what is too weak to serve, such as a short RSA key.
+    bool taken = context && SSL_CTX_use_certificate(context.get(), files.certificate.get()) == 1 &&
+                 SSL_CTX_use_PrivateKey(context.get(), files.key.get()) == 1;
+    for (const OwnedCertificate& link : files.chain) {
+        taken = taken && SSL_CTX_add1_chain_cert(context.get(), link.get()) == 1;
     }
-    if (!SSL_CTX_use_certificate_chain_file(context.get(), certificate_file.c_str())) {
-        error = prefix + failure_text();
-        return nullptr;
-    }
-    // Taking the key compares it with the certificate.
-    if (!SSL_CTX_use_PrivateKey_file(context.get(), key_file.c_str(), SSL_FILETYPE_PEM) ||
-        !SSL_CTX_check_private_key(context.get())) {
-        const bool mismatch = ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH;
-        error = prefix + (mismatch ? "they do not belong together" : failure_text());
-        ERR_clear_error();
-        return nullptr;
+    if (!taken) {
+        made.error =
+            "The certificate in " + certificate_file + " cannot be served: " + failure_text();
+        return made;
     }
     context_configure(context.get());
-    return std::make_shared<TlsServerContext>(std::move(context));
+    made.context = std::make_shared<TlsServerContext>(
+        std::move(context),
+        previous ? previous->connections_ : std::make_shared<TlsConnectionCount>());
+    return made;
 }
 
-TlsServerContext::TlsServerContext(Owned<SSL_CTX, SSL_CTX_free> context)
-    : context_(std::move(context)) {}
+TlsServerContext::TlsServerContext(Owned<SSL_CTX, SSL_CTX_free> context,
+                                   std::shared_ptr<TlsConnectionCount> connections)
+    : context_(std::move(context)), connections_(std::move(connections)) {}
 
 void TlsServerContext::connection_opened() {
-    peak_connections_ = std::max(peak_connections_, ++connections_);
+    connections_->memory.count(++connections_->connections);
 }
 
 void TlsServerContext::connection_closed() {
-    --connections_;
-    // Freed blocks stay with the process, scattered among those in use, until it is told otherwise.
-    if (peak_connections_ < min_connections_to_give_back ||
-        connections_ > peak_connections_ / give_back_fraction) {
-        return;
-    }
-    malloc_trim(0);
-    peak_connections_ = connections_;
+    connections_->memory.count(--connections_->connections);
 }
 
 TlsServerEnd::TlsServerEnd(std::shared_ptr<TlsServerContext> context, Ref<GSocket> socket)
@@ -213,6 +222,8 @@ TlsStep TlsServerEnd::handshake() {
     const int result = SSL_do_handshake(ssl_.get());
     if (result == 1) return TlsStep::done;
     const int code = SSL_get_error(ssl_.get(), result);
+    const bool waits = code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE;
+    if (!waits) failure_ = tls_handshake_failure(ssl_.get(), code);
     ERR_clear_error();
     if (code == SSL_ERROR_WANT_READ) return TlsStep::wants_read;
     if (code == SSL_ERROR_WANT_WRITE) return TlsStep::wants_write;

@@ -9,18 +9,26 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "transport/detail/glib.hpp"
 #include "transport/detail/stream_end.hpp"
 
-/// What every connection of one listener shares.
+struct TlsContextMade;
+/// The connections of a listener's contexts, the present one and those before it.
+struct TlsConnectionCount;
+
+/// What every connection of one listener shares, until the files are read again: a connection
+/// keeps the context that it began with.
 class TlsServerContext {
 public:
-    /// Reads the PEM files. Null, with `error` for a person to read, if they cannot be used.
-    static std::shared_ptr<TlsServerContext> make(const std::string& certificate_file,
-                                                  const std::string& key_file, std::string& error);
+    /// Reads and checks the PEM files (tls_files.hpp). A listener's new context takes over the
+    /// count of connections from its `previous`, which is what gives a burst's memory back.
+    static TlsContextMade make(const std::string& certificate_file, const std::string& key_file,
+                               const TlsServerContext* previous = nullptr);
 
-    explicit TlsServerContext(Owned<SSL_CTX, SSL_CTX_free> context);
+    TlsServerContext(Owned<SSL_CTX, SSL_CTX_free> context,
+                     std::shared_ptr<TlsConnectionCount> connections);
     SSL_CTX* get() const { return context_.get(); }
 
     /// Counts the connections, to give the memory of a burst back once most of them are gone.
@@ -29,8 +37,16 @@ public:
 
 private:
     Owned<SSL_CTX, SSL_CTX_free> context_;
-    std::size_t connections_ = 0;
-    std::size_t peak_connections_ = 0;
+    std::shared_ptr<TlsConnectionCount> connections_;
+};
+
+struct TlsContextMade {
+    /// Null when the files cannot be used.
+    std::shared_ptr<TlsServerContext> context;
+    /// Why not, naming the file at fault.
+    std::string error;
+    /// What clients may refuse, or what costs the loop dearly: each a line for the host.
+    std::vector<std::string> warnings;
 };
 
 enum class TlsStep { done, wants_read, wants_write, failed };
@@ -54,6 +70,8 @@ public:
     TlsStep handshake();
     /// Whether the handshake has read the caller's whole hello and begun its answer.
     bool hello_read() const;
+    /// Why the handshake failed, once it has, for the host's log.
+    const std::string& failure() const { return failure_; }
 
     gssize read(void* buffer, std::size_t size, GError** error) override;
     gssize write(const void* bytes, std::size_t size, GError** error) override;
@@ -71,4 +89,5 @@ private:
     // Either direction may have to wait for the other: TLS reads to write and writes to read.
     GIOCondition read_wants_ = G_IO_IN;
     GIOCondition write_wants_ = G_IO_OUT;
+    std::string failure_;
 };
