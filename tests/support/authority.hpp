@@ -185,7 +185,7 @@ private:
 /// A server's certificate as a client test wants it.
 struct ServerCertificate {
     /// What the certificate is for, as a subjectAltName.
-    std::string subject = "IP:127.0.0.1";
+    const char* subject = "IP:127.0.0.1";
     std::chrono::seconds valid_from = -std::chrono::hours(24);
     std::chrono::seconds valid_until = std::chrono::hours(24 * 30);
     /// Whether the file holds the intermediate after the server's own, as a full chain does.
