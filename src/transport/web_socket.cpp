@@ -306,6 +306,11 @@ bool WebSocket::send_binary(std::span<const std::uint8_t> bytes) {
     return message_send(state_, SOUP_WEBSOCKET_DATA_BINARY, {bytes.begin(), bytes.end()});
 }
 
+void WebSocket::player_set(bool player) {
+    if (!state_) return;
+    state_->loop.dispatch([state = state_.share(), player] { state->player_set(player); });
+}
+
 std::size_t WebSocket::buffered_amount() const {
     std::size_t amount = 0;
     if (state_) state_->loop.call([&] { amount = state_->buffered_amount(); });

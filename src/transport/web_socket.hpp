@@ -61,6 +61,11 @@ public:
     /// Bytes that wait because the far end does not read; beyond 16 MiB the connection is dropped.
     std::size_t buffered_amount() const;
 
+    /// For an accepted TLS socket: whether it is a player's, whose traffic the owner limits itself.
+    /// Until it is, what it costs to read is paid from its address group's share of the loop, and
+    /// it waits for its turn among those of other groups.
+    void player_set(bool player);
+
 private:
     Handle<State> state_;
 };

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "transport/address_group.hpp"
+#include "transport/detail/reading_turns.hpp"
 #include "transport/detail/tls_admission.hpp"
 #include "transport/detail/tls_server.hpp"
 #include "transport/detail/upgrade.hpp"
@@ -121,6 +122,8 @@ struct WebSocketListener::State : LoopObject {
     // Before the callers, which leave it as they go.
     std::shared_ptr<HandshakeBudget> budget =
         std::make_shared<HandshakeBudget>(tls_group_share, tls_all_share);
+    /// Where TLS connections that are not players' wait to read, paid from the same budget.
+    std::shared_ptr<ReadingTurns> reading_turns = std::make_shared<ReadingTurns>(budget);
     std::list<std::shared_ptr<Caller>> callers;
     Alarm admitting;
     /// When `admitting` rings, if it is set.
@@ -299,7 +302,8 @@ struct WebSocketListener::State : LoopObject {
             case TlsStep::failed: return caller_drop(caller);
             case TlsStep::done:
                 caller.stream = std::make_shared<GuardedStream>(
-                    std::move(caller.socket), std::move(caller.tls), config.max_incoming_message);
+                    std::move(caller.socket), std::move(caller.tls), config.max_incoming_message,
+                    reading_turns, caller.account);
                 return request_await(caller);
         }
     }

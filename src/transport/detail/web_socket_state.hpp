@@ -25,6 +25,9 @@ struct WebSocket::State : LoopObject {
 
     void send(SoupWebsocketDataType type, const std::string& payload);
     std::size_t buffered_amount() const { return guard_ ? guard_->buffered_amount() : 0; }
+    void player_set(bool player) {
+        if (guard_) guard_->player_set(player);
+    }
 
     WebSocketCallbacks callbacks;
     std::atomic<bool> open = false;
