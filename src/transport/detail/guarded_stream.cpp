@@ -151,6 +151,8 @@ gssize GuardedStream::taken_give(void* buffer, std::size_t size, GError** error)
         std::copy_n(taken_.data() + taken_at_, count, static_cast<char*>(buffer));
         taken_at_ += count;
         unfinished_ += count;
+        // What the reader then does with the bytes is the connection's cost too.
+        if (takes_turns() && !reader_since_) reader_since_ = loop_cpu_now();
         if (taken_at_ == taken_.size()) {
             taken_.clear();
             taken_at_ = 0;
@@ -205,6 +207,11 @@ void GuardedStream::reader_wake() {
 }
 
 GSource* GuardedStream::read_source() {
+    // The reader has done with what it read.
+    if (reader_since_) {
+        if (takes_turns()) turns_->charge(account_, loop_cpu_now() - *reader_since_);
+        reader_since_.reset();
+    }
     // Once closed, a read at once tells the reader so.
     if (!end_ || maybe_unread_) return g_timeout_source_new(0);
     if (taken_at_ < taken_.size() || taken_end_ || taken_failure_) return g_timeout_source_new(0);

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,6 +85,8 @@ private:
     /// How the last turn ended, when it met the end or a failure.
     bool taken_end_ = false;
     GError* taken_failure_ = nullptr;
+    /// Since the reader was given the first bytes of a turn: the loop's CPU time.
+    std::optional<std::chrono::microseconds> reader_since_;
     /// What the reader waits on while the stream waits for its turn.
     Owned<GSource, g_source_unref> turn_source_;
 

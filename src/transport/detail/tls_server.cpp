@@ -29,7 +29,7 @@ constexpr std::size_t max_read_per_call = 4 << 10;
 // frames has 6 bytes at least, its head and its mask, and a client sends a frame, or many, in a
 // record; a client never sends key updates but after many gigabytes. A flood of records that carry
 // next to nothing makes the loop open them all for nothing.
-constexpr std::size_t flood_window_records = 1024;
+constexpr std::size_t flood_window_records = 128;
 constexpr std::size_t min_data_per_record = 4;  // bytes, on average over a window
 constexpr double max_key_updates = 4;           // at once, and in each minute
 constexpr auto key_update_period = std::chrono::seconds(60);

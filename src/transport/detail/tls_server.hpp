@@ -65,7 +65,7 @@ public:
     GSource* write_source() override;
 
     /// Whether the caller, its handshake done, has sent far fewer bytes of data than records
-    /// (records of under 4 bytes on average, a window of 1,024 records at a time), or more than 4
+    /// (records of under 4 bytes on average, a window of 128 records at a time), or more than 4
     /// key updates a minute: a flood, which no client sends.
     bool flooding() const { return flooding_; }
 
