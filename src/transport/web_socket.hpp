@@ -74,6 +74,11 @@ private:
 /// of its own.
 inline constexpr std::size_t listener_max_handshakes = 256;
 
+/// The sockets that a listener handed out that may be closing at once, each given up to half a
+/// second for its last messages and the closing handshake, on a socket of its own. Beyond them, a
+/// socket that closes is cut at once, after what it was last sent.
+inline constexpr std::size_t listener_max_closing = 64;
+
 struct ListenerConfig {
     /// A numeric IPv4 or IPv6 address, without brackets.
     std::string address = "127.0.0.1";

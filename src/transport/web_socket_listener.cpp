@@ -124,6 +124,8 @@ struct WebSocketListener::State : LoopObject {
         std::make_shared<HandshakeBudget>(tls_group_share, tls_all_share);
     /// Where TLS connections that are not players' wait to read, paid from the same budget.
     std::shared_ptr<ReadingTurns> reading_turns = std::make_shared<ReadingTurns>(budget);
+    /// How many of the sockets handed out are closing.
+    std::shared_ptr<std::size_t> closing = std::make_shared<std::size_t>(0);
     std::list<std::shared_ptr<Caller>> callers;
     Alarm admitting;
     /// When `admitting` rings, if it is set.
@@ -329,7 +331,7 @@ struct WebSocketListener::State : LoopObject {
 
     void hand_over(std::shared_ptr<GuardedStream> stream) {
         const auto state = std::make_shared<WebSocket::State>(loop);
-        state->accept(std::move(stream), config.max_incoming_message);
+        state->accept(std::move(stream), config.max_incoming_message, closing);
         later([this, accepted = std::make_shared<WebSocket>(state)] {
             if (on_accept) on_accept(std::move(*accepted));
         });
