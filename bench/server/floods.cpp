@@ -54,7 +54,8 @@ double loop_cpu_seconds(pid_t pid) {
 }
 
 /// The loop's share of a core while `flood` runs, in per cent, less its share when idle.
-double loop_share(const TransportServer& server, const std::function<void(std::atomic<bool>&)>& flood) {
+double loop_share(const TransportServer& server,
+                  const std::function<void(std::atomic<bool>&)>& flood) {
     const double idle_before = loop_cpu_seconds(server.pid());
     std::this_thread::sleep_for(idle_time);
     const double idle = (loop_cpu_seconds(server.pid()) - idle_before) /
@@ -143,8 +144,8 @@ int main() {
                              server.process().first_line().c_str());
                 return EXIT_FAILURE;
             }
-            share[transport == Transport::tls] =
-                loop_share(server, [&](std::atomic<bool>& stopping) { row.flood(server, stopping); });
+            share[transport == Transport::tls] = loop_share(
+                server, [&](std::atomic<bool>& stopping) { row.flood(server, stopping); });
         }
         std::printf("| %s | %.1f%% | %.1f%% | %.1f | < 2 |\n", row.name, share[0], share[1],
                     share[0] > 0 ? share[1] / share[0] : 0.0);

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "support/callers.hpp"
-#include "support/record_floods.hpp"
 #include "support/party.hpp"
+#include "support/record_floods.hpp"
 #include "support/server_process.hpp"
 #include "support/socket_reply.hpp"
 
@@ -57,9 +57,10 @@ const FloodCase flood_cases[] = {
      .transport = Transport::tls,
      .flood = Flood::full_records,
      .addresses = 1},
-    {.name = "ws_byte_sends_of_one_address",
+    // The same messages over "ws", where records are not: they come as fast as TCP brings them.
+    {.name = "ws_same_messages_of_one_address",
      .transport = Transport::ws,
-     .flood = Flood::byte_records,
+     .flood = Flood::full_records,
      .addresses = 1},
 };
 
@@ -210,8 +211,8 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
     const Confirmations confirmations = play_while(party, members, flood_time);
     newcomers.stop();
     flooders.stop();
-    const double loop_share =
-        (loop_cpu_seconds(server.pid()) - cpu_before) / std::chrono::duration<double>(flood_time).count();
+    const double loop_share = (loop_cpu_seconds(server.pid()) - cpu_before) /
+                              std::chrono::duration<double>(flood_time).count();
 
     Clock::duration slowest{};
     int unanswered = 0;
@@ -219,12 +220,13 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
         if (answer) slowest = std::max(slowest, *answer);
         unanswered += answer ? 0 : 1;
     }
-    std::printf("%s: longest wait for a confirmation %.1f ms, %.1f%% of 60 Hz; %zu newcomers, the "
-                "slowest answered in %.1f ms, %d not at all; %d flooding connections opened, %d "
-                "dropped; the server's loop busy %.0f%% of the time\n",
-                flood.name, milliseconds(confirmations.longest_gap),
-                100.0 * confirmations.least_share, newcomers.answers.size(), milliseconds(slowest),
-                unanswered, flooders.opens(), flooders.drops(), 100.0 * loop_share);
+    std::printf(
+        "%s: longest wait for a confirmation %.1f ms, %.1f%% of 60 Hz; %zu newcomers, the "
+        "slowest answered in %.1f ms, %d not at all; %d flooding connections opened, %d "
+        "dropped; the server's loop busy %.0f%% of the time\n",
+        flood.name, milliseconds(confirmations.longest_gap), 100.0 * confirmations.least_share,
+        newcomers.answers.size(), milliseconds(slowest), unanswered, flooders.opens(),
+        flooders.drops(), 100.0 * loop_share);
     EXPECT_EQ(unanswered, 0);
     EXPECT_LT(slowest, max_first_answer);
     EXPECT_LE(confirmations.longest_gap, max_confirmation_gap + step_lateness_allowance);

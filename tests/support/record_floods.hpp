@@ -125,7 +125,8 @@ private:
         long sent = 0;
         if (tls_) {
             sent = SSL_write(tls_.get(), stream.data() + at_, static_cast<int>(size));
-            if (sent <= 0 && SSL_get_error(tls_.get(), static_cast<int>(sent)) != SSL_ERROR_WANT_WRITE) {
+            if (sent <= 0 &&
+                SSL_get_error(tls_.get(), static_cast<int>(sent)) != SSL_ERROR_WANT_WRITE) {
                 broken();
             }
         } else {
@@ -217,4 +218,3 @@ private:
     std::atomic<bool> stopping_ = false;
     std::vector<std::jthread> threads_;
 };
-

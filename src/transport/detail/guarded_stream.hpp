@@ -3,9 +3,9 @@
 // the loop or fill the memory.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>

@@ -10,8 +10,8 @@
 std::chrono::microseconds loop_cpu_now() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) +
-           std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(now.tv_nsec));
+    return std::chrono::seconds(now.tv_sec) + std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  std::chrono::nanoseconds(now.tv_nsec));
 }
 
 ReadingTurns::ReadingTurns(std::shared_ptr<HandshakeBudget> budget) : budget_(std::move(budget)) {}
@@ -20,7 +20,8 @@ void ReadingTurns::wait(GuardedStream& stream) {
     if (!serving_) serving_.emplace([this] { serve(); });
     const std::string& group = stream.account().group;
     auto found = waiting_.find(group);
-    if (found == waiting_.end()) found = waiting_.emplace(group, std::deque<GuardedStream*>{}).first;
+    if (found == waiting_.end())
+        found = waiting_.emplace(group, std::deque<GuardedStream*>{}).first;
     if (found->second.empty()) turns_.push_back(group);
     found->second.push_back(&stream);
     serving_schedule(clock_now());
@@ -75,7 +76,8 @@ void ReadingTurns::serve() {
     const Time now = clock_now();
     Time soonest = Time::max();
     for (const std::string& group : turns_) {
-        const auto wait = budget_->credit_wait(waiting_.find(group)->second.front()->account(), now);
+        const auto wait =
+            budget_->credit_wait(waiting_.find(group)->second.front()->account(), now);
         soonest = std::min(soonest, wait.value_or(now));
     }
     serving_schedule(soonest);

@@ -12,8 +12,8 @@ namespace {
 // make the port a source of traffic for anyone.
 constexpr auto min_answer_interval = 250ms;
 
-// Read in one wake-up: the rest waits in the socket for the next turn of the loop, so that a far end
-// that floods the port does not hold the loop's other work.
+// Read in one wake-up: the rest waits in the socket for the next turn of the loop, so that a far
+// end that floods the port does not hold the loop's other work.
 constexpr int max_datagrams_per_wakeup = 64;
 
 // Larger than any datagram of a link; a longer one is cut short and still counts as one.
