@@ -38,6 +38,8 @@ struct FloodCase {
     Transport transport;
     Flood flood;
     int addresses;
+    /// From the first member's own address, whose members play over the WebSocket alone.
+    bool beside_members = false;
 };
 
 const FloodCase flood_cases[] = {
@@ -57,6 +59,12 @@ const FloodCase flood_cases[] = {
      .transport = Transport::tls,
      .flood = Flood::full_records,
      .addresses = 1},
+    // A household whose members play over the WebSocket, while its other connections flood.
+    {.name = "tls_byte_records_beside_members",
+     .transport = Transport::tls,
+     .flood = Flood::byte_records,
+     .addresses = 1,
+     .beside_members = true},
     // The same messages over "ws", where records are not: they come as fast as TCP brings them.
     {.name = "ws_same_messages_of_one_address",
      .transport = Transport::ws,
@@ -72,6 +80,8 @@ constexpr auto step_lateness_allowance = 4ms;
 /// Of the confirmed ticks that 60 Hz would give while the flood goes on.
 constexpr double min_confirmation_share = 0.95;
 constexpr auto max_first_answer = 500ms;
+/// The members' inputs, held back by nothing, reach the server before their ticks are run.
+constexpr int min_lead = 1;
 constexpr auto flood_time = 6s;
 constexpr auto newcomer_period = 1s;
 /// For each step of a newcomer's handshake.
@@ -148,6 +158,8 @@ private:
 struct Confirmations {
     Clock::duration longest_gap{};
     double least_share = 1.0;
+    /// How many ticks early the members' inputs came at the latest, as the server told them.
+    int least_lead = 1 << 30;
 };
 
 Confirmations play_while(Party& party, const Players& members, Clock::duration time) {
@@ -167,6 +179,7 @@ Confirmations play_while(Party& party, const Players& members, Clock::duration t
         party.run(1);
         const Clock::time_point now = Clock::now();
         for (std::size_t i = 0; i < members.size(); ++i) {
+            result.least_lead = std::min(result.least_lead, members[i]->session.rollback.lead);
             const int tick = members[i]->session.rollback.confirmed_tick;
             if (tick == seen[i].tick) continue;
             result.longest_gap = std::max(result.longest_gap, now - seen[i].at);
@@ -198,15 +211,19 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
     }};
     Players members;
     for (const char* address : {"127.0.0.3", "127.0.0.4"}) {
-        members.push_back(&party.add(
-            net_link_create({.local_address = address, .trust_file = server.trust_file()}),
-            server.url()));
+        members.push_back(&party.add(net_link_create({.peer_connection = !flood.beside_members,
+                                                      .local_address = address,
+                                                      .trust_file = server.trust_file()}),
+                                     server.url()));
     }
     ASSERT_TRUE(party.meet(members));
     party.run(ticks_per_second);
 
     const double cpu_before = loop_cpu_seconds(server.pid());
-    Flooders flooders(server, flood.flood, flood.addresses);
+    // Beside the members, the connections that their address has left.
+    Flooders flooders = flood.beside_members
+                            ? Flooders(server, flood.flood, 1, 3, connections_per_address - 1)
+                            : Flooders(server, flood.flood, flood.addresses);
     Newcomers newcomers(server);
     const Confirmations confirmations = play_while(party, members, flood_time);
     newcomers.stop();
@@ -221,16 +238,18 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
         unanswered += answer ? 0 : 1;
     }
     std::printf(
-        "%s: longest wait for a confirmation %.1f ms, %.1f%% of 60 Hz; %zu newcomers, the "
+        "%s: longest wait for a confirmation %.1f ms, %.1f%% of 60 Hz, inputs at least %d "
+        "ticks early; %zu newcomers, the "
         "slowest answered in %.1f ms, %d not at all; %d flooding connections opened, %d "
         "dropped; the server's loop busy %.0f%% of the time\n",
         flood.name, milliseconds(confirmations.longest_gap), 100.0 * confirmations.least_share,
-        newcomers.answers.size(), milliseconds(slowest), unanswered, flooders.opens(),
-        flooders.drops(), 100.0 * loop_share);
+        confirmations.least_lead, newcomers.answers.size(), milliseconds(slowest), unanswered,
+        flooders.opens(), flooders.drops(), 100.0 * loop_share);
     EXPECT_EQ(unanswered, 0);
     EXPECT_LT(slowest, max_first_answer);
     EXPECT_LE(confirmations.longest_gap, max_confirmation_gap + step_lateness_allowance);
     EXPECT_GE(confirmations.least_share, min_confirmation_share);
+    EXPECT_GE(confirmations.least_lead, min_lead);
     for (const Player* member : members) {
         EXPECT_FALSE(member->ever_out_of_sync) << member->profile.name;
     }

@@ -170,12 +170,13 @@ private:
 /// Connections of `addresses` addresses that flood until `stop`, on threads of their own.
 class Flooders {
 public:
-    /// From 127.0.0.10 on.
-    Flooders(const TransportServer& server, Flood flood, int addresses)
+    /// `each` from each of `addresses` addresses, from 127.0.0.`first` on.
+    Flooders(const TransportServer& server, Flood flood, int addresses, int first = 10,
+             int each = connections_per_address)
         : dialler_(server.trust_file()), stream_(message_stream()) {
         for (int address = 0; address < addresses; ++address) {
-            for (int i = 0; i < connections_per_address; ++i) {
-                links_.emplace_back("127.0.0." + std::to_string(10 + address), server, dialler_);
+            for (int i = 0; i < each; ++i) {
+                links_.emplace_back("127.0.0." + std::to_string(first + address), server, dialler_);
             }
         }
         for (std::size_t first = 0; first < links_.size(); first += connections_per_thread) {

@@ -14,6 +14,14 @@ std::chrono::microseconds loop_cpu_now() {
                                                   std::chrono::nanoseconds(now.tv_nsec));
 }
 
+namespace {
+
+/// How long turns wait for handshake steps that may go, which the listener takes in a turn of
+/// the loop of their own.
+constexpr std::chrono::microseconds handshakes_first_delay{200};
+
+}  // namespace
+
 ReadingTurns::ReadingTurns(std::shared_ptr<HandshakeBudget> budget) : budget_(std::move(budget)) {}
 
 void ReadingTurns::wait(GuardedStream& stream) {
@@ -65,6 +73,13 @@ GuardedStream* ReadingTurns::next(Time now) {
 
 void ReadingTurns::serve() {
     serving_at_.reset();
+    // A handshake step that may go now goes first: what a newcomer needs before it can say
+    // anything, and what a flood of records would otherwise take the shares from.
+    const auto admission = budget_->next_admission(clock_now());
+    if (admission && *admission <= clock_now()) {
+        serving_schedule(clock_now() + handshakes_first_delay);
+        return;
+    }
     const Time start = clock_now();
     while (clock_now() - start < reading_slice) {
         GuardedStream* const stream = next(clock_now());
