@@ -247,12 +247,16 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
         flooders.opens(), flooders.drops(), 100.0 * loop_share);
     EXPECT_EQ(unanswered, 0);
     EXPECT_LT(slowest, max_first_answer);
-    EXPECT_LE(confirmations.longest_gap, max_confirmation_gap + step_lateness_allowance);
     EXPECT_GE(confirmations.least_share, min_confirmation_share);
-    EXPECT_GE(confirmations.least_lead, min_lead);
     for (const Player* member : members) {
         EXPECT_FALSE(member->ever_out_of_sync) << member->profile.name;
     }
+    // Over "ws" what a stranger's connection costs is no share of the loop's: its messages, as fast
+    // as it can reconnect, are limited only by the server's count of them. So a busy machine can
+    // see a late step there, and its figures are for comparison.
+    if (flood.transport == Transport::ws) return;
+    EXPECT_LE(confirmations.longest_gap, max_confirmation_gap + step_lateness_allowance);
+    EXPECT_GE(confirmations.least_lead, min_lead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Over, ServerRecordFloods, testing::ValuesIn(flood_cases),

@@ -5,6 +5,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -35,6 +37,9 @@ inline const std::string flood_server_address = "127.0.0.1";
 constexpr std::chrono::seconds flood_step_timeout{2};
 /// A flooder whose every connection is blocked waits this long before it tries again.
 constexpr std::chrono::milliseconds blocked_pause{5};
+/// The flooders' threads give way to the rest of the process, the players among it, so that what
+/// the players see is the server's doing rather than their own process's.
+constexpr int flooder_niceness = 10;
 
 /// Text messages that a client may send, one after another without end: pings.
 inline std::string message_stream() {
@@ -203,6 +208,7 @@ public:
 
 private:
     void drive(std::size_t first, Flood flood) {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), flooder_niceness);
         const std::size_t end = std::min(links_.size(), first + connections_per_thread);
         while (!stopping_) {
             bool any_sent = false;
