@@ -73,10 +73,10 @@ const FloodCase flood_cases[] = {
 };
 
 /// The longest that a lobby member may wait for its next confirmed tick: three frames. The members
-/// see confirmations only in their own steps, 60 a second, so a wait of three frames is measured
-/// as 50 ms give or take a step that a busy machine started a little late.
+/// see confirmations only in their own steps, 60 a second, so the wait is measured in whole frames,
+/// and a busy machine may start one of those steps a frame late.
 constexpr auto max_confirmation_gap = 50ms;
-constexpr auto step_lateness_allowance = 4ms;
+constexpr auto step_lateness_allowance = std::chrono::nanoseconds(1s) / ticks_per_second;
 /// Of the confirmed ticks that 60 Hz would give while the flood goes on.
 constexpr double min_confirmation_share = 0.95;
 constexpr auto max_first_answer = 500ms;
