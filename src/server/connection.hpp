@@ -19,6 +19,9 @@ public:
     virtual void packet_send(ByteView bytes) = 0;
     /// The bytes that wait because the client does not read them.
     virtual std::size_t backlog() const = 0;
+    /// Whether the client is a lobby's member, whose traffic the server's own limits keep within
+    /// bounds, so that the way to it need not.
+    virtual void player_set(bool) {}
 
     /// Takes the client's offer or one of its candidates.
     virtual void peer_signal(const SignalMessage& signal) = 0;

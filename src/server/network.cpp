@@ -45,6 +45,8 @@ public:
         socket_.send_binary(bytes);
     }
 
+    void player_set(bool player) override { socket_.player_set(player); }
+
     std::size_t backlog() const override {
         return socket_.buffered_amount() + peer_.buffered_amount();
     }

@@ -55,7 +55,7 @@ std::size_t open_files_in_use() {
 }
 
 OpenFiles open_files_share(std::size_t limit, std::size_t in_use, std::size_t peer_addresses) {
-    const std::size_t fixed = in_use + spare_files + listener_max_handshakes;
+    const std::size_t fixed = in_use + spare_files + listener_max_handshakes + listener_max_closing;
     const std::size_t per_client = files_per_client(peer_addresses);
     const std::size_t room = limit > fixed ? (limit - fixed) / per_client : 0;
     return {.limit = limit,

@@ -7,8 +7,8 @@
 #include <string>
 
 struct OpenFiles {
-    std::size_t limit = 0;    ///< the soft limit on open files
-    std::size_t needed = 0;   ///< by `max_clients` clients, their handshakes and all that is open
+    std::size_t limit = 0;   ///< the soft limit on open files
+    std::size_t needed = 0;  ///< by `max_clients` clients, handshakes, closing sockets and the rest
     std::size_t clients = 0;  ///< those that fit within the limit, at most `max_clients`
 };
 

@@ -102,6 +102,7 @@ OpenConnections connections_open(const Server& server, const Client& newcomer) {
 void client_enter(Client& client, Lobby& lobby, std::string_view name) {
     client.lobby = &lobby;
     client.member = &lobby_add_member(lobby, *client.connection, name);
+    client.connection->player_set(true);
 }
 
 void client_leave(Server& server, Client& client, bool kicked = false) {
@@ -109,6 +110,7 @@ void client_leave(Server& server, Client& client, bool kicked = false) {
     Lobby& lobby = *std::exchange(client.lobby, nullptr);
     lobby_remove_member(lobby, *std::exchange(client.member, nullptr), kicked);
     client.connection->peer_close();
+    client.connection->player_set(false);
     client.link = LinkUse::waiting;
     if (lobby.members.empty()) server.lobbies.erase(server.lobbies.find(lobby.code));
 }

@@ -203,8 +203,10 @@ void WebSocket::State::reply_read() {
     notify(callbacks.on_open);
 }
 
-void WebSocket::State::accept(std::shared_ptr<GuardedStream> stream, std::size_t max_message) {
+void WebSocket::State::accept(std::shared_ptr<GuardedStream> stream, std::size_t max_message,
+                              std::shared_ptr<std::size_t> closing) {
     guard_ = std::move(stream);
+    closing_ = std::move(closing);
     framing_start(SOUP_WEBSOCKET_CONNECTION_SERVER, max_message);
 }
 
@@ -290,6 +292,12 @@ void WebSocket::State::close() {
     notify(callbacks.on_closed);
     if (connecting_) return g_cancellable_cancel(connecting_.get());
     if (!connection_) return finish();
+    // Each closing socket keeps a file open, and a flood of refused ones would take them all.
+    if (closing_) {
+        if (*closing_ >= listener_max_closing) return finish();
+        ++*closing_;
+        counted_closing_ = true;
+    }
 
     deadline_ = Alarm([this, share = shared_from_this()] { finish(); });
     deadline_.set_in(close_timeout);
@@ -300,6 +308,7 @@ void WebSocket::State::close() {
 
 void WebSocket::State::finish() {
     deadline_ = {};
+    if (std::exchange(counted_closing_, false)) --*closing_;
     if (connection_) g_signal_handlers_disconnect_by_data(connection_.get(), this);
     reply_readable_.reset();
     if (guard_) guard_->close();
@@ -341,6 +350,11 @@ bool WebSocket::send_text(std::string_view text) {
 
 bool WebSocket::send_binary(std::span<const std::uint8_t> bytes) {
     return message_send(state_, SOUP_WEBSOCKET_DATA_BINARY, {bytes.begin(), bytes.end()});
+}
+
+void WebSocket::player_set(bool player) {
+    if (!state_) return;
+    state_->loop.dispatch([state = state_.share(), player] { state->player_set(player); });
 }
 
 std::size_t WebSocket::buffered_amount() const {

@@ -63,6 +63,11 @@ public:
     /// Bytes that wait because the far end does not read; beyond 16 MiB the connection is dropped.
     std::size_t buffered_amount() const;
 
+    /// For an accepted TLS socket: whether it is a player's, whose traffic the owner limits itself.
+    /// Until it is, what it costs to read is paid from its address group's share of the loop, and
+    /// it waits for its turn among those of other groups.
+    void player_set(bool player);
+
 private:
     Handle<State> state_;
 };
@@ -70,6 +75,11 @@ private:
 /// The connections whose handshakes are under way that a listener holds at once, each on a socket
 /// of its own.
 inline constexpr std::size_t listener_max_handshakes = 256;
+
+/// The sockets that a listener handed out that may be closing at once, each given up to half a
+/// second for its last messages and the closing handshake, on a socket of its own. Beyond them, a
+/// socket that closes is cut at once, after what it was last sent.
+inline constexpr std::size_t listener_max_closing = 64;
 
 struct ListenerConfig {
     /// A numeric IPv4 or IPv6 address, without brackets.

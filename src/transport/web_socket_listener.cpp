@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "transport/address_group.hpp"
+#include "transport/detail/reading_turns.hpp"
 #include "transport/detail/tls_admission.hpp"
 #include "transport/detail/tls_failures.hpp"
 #include "transport/detail/tls_server.hpp"
@@ -136,6 +137,10 @@ struct WebSocketListener::State : LoopObject {
     // Before the callers, which leave it as they go.
     std::shared_ptr<HandshakeBudget> budget =
         std::make_shared<HandshakeBudget>(tls_group_share, tls_all_share);
+    /// Where TLS connections that are not players' wait to read, paid from the same budget.
+    std::shared_ptr<ReadingTurns> reading_turns = std::make_shared<ReadingTurns>(budget);
+    /// How many of the sockets handed out are closing.
+    std::shared_ptr<std::size_t> closing = std::make_shared<std::size_t>(0);
     std::list<std::shared_ptr<Caller>> callers;
     Alarm admitting;
     /// When `admitting` rings, if it is set.
@@ -326,7 +331,8 @@ struct WebSocketListener::State : LoopObject {
             case TlsStep::failed: return caller_fail(caller, caller.tls->failure());
             case TlsStep::done:
                 caller.stream = std::make_shared<GuardedStream>(
-                    std::move(caller.socket), std::move(caller.tls), config.max_incoming_message);
+                    std::move(caller.socket), std::move(caller.tls), config.max_incoming_message,
+                    reading_turns, caller.account);
                 return request_await(caller);
         }
     }
@@ -356,7 +362,7 @@ struct WebSocketListener::State : LoopObject {
 
     void hand_over(std::shared_ptr<GuardedStream> stream) {
         const auto state = std::make_shared<WebSocket::State>(loop);
-        state->accept(std::move(stream), config.max_incoming_message);
+        state->accept(std::move(stream), config.max_incoming_message, closing);
         later([this, accepted = std::make_shared<WebSocket>(state)] {
             if (on_accept) on_accept(std::move(*accepted));
         });

@@ -272,7 +272,7 @@ TEST(ServerTlsCallers, RecordsThatCarryNothingAndHalfRecordsHoldUpNobody) {
         slowest = std::max(slowest, Clock::now() - dialled);
         ++newcomers;
     }
-    EXPECT_TRUE(flood.get());
+    EXPECT_FALSE(flood.get()) << "a connection that sends key update after key update is dropped";
     // The server may still have records of the flood to take: until it is idle again.
     for (int wait = 0; wait < max_settling_waits; ++wait) {
         const Clock::duration before = process_time(server.pid());

@@ -18,7 +18,7 @@ namespace {
 /// A limit that is common as a soft one, and too few for a full server with its handshakes.
 constexpr std::size_t common_soft_limit = 1024;
 /// A hard limit that leaves room for a few clients only, beyond what the server itself needs.
-constexpr std::size_t scant_hard_limit = 320;
+constexpr std::size_t scant_hard_limit = 384;
 /// Too few for the server's handshakes alone.
 constexpr std::size_t hopeless_hard_limit = 64;
 

@@ -19,6 +19,8 @@ public:
         return g_pollable_output_stream_write_nonblocking(output_, bytes, size, nullptr, error);
     }
 
+    bool ready_to_read() override { return g_pollable_input_stream_is_readable(input_); }
+
     GSource* read_source() override {
         return g_pollable_input_stream_create_source(input_, nullptr);
     }

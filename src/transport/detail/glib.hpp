@@ -46,6 +46,12 @@ private:
     GError* error_ = nullptr;
 };
 
+/// Fills `error` as a GIO stream's read or write does when it fails, and gives what that returns.
+inline gssize error_give(GError** error, GIOErrorEnum code, const char* text) {
+    g_set_error_literal(error, G_IO_ERROR, code, text);
+    return -1;
+}
+
 /// `g_signal_connect` for a lambda without captures.
 template <typename Lambda>
 void signal_connect(void* object, const char* signal, Lambda handler, void* data) {

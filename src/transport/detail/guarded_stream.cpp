@@ -1,19 +1,23 @@
 #include "transport/detail/guarded_stream.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
 
 // Bytes read from one connection before the others get their turn.
 constexpr std::size_t max_burst = 4 << 10;
+// Reads of the end in one turn of a stranger's. Each takes one record that carries data at most,
+// so a flood of tiny records gets a few bytes in each turn.
+constexpr int max_reads_per_turn = 16;
 // Bytes allowed around a message, for frame headers and pings.
 constexpr std::size_t framing_allowance = 64 << 10;
 constexpr std::size_t max_buffered = 16 << 20;
 
-gssize error_give(GError** error, GIOErrorEnum code, const char* text) {
-    g_set_error_literal(error, G_IO_ERROR, code, text);
-    return -1;
-}
+// What a reader waits on while its stream waits for its turn: a source that is ready only once the
+// turn has been taken and sets its ready time.
+constexpr guint turn_never_ms = G_MAXUINT;
 
 // The two GObject classes below only hand their calls to the `GuardedStream`.
 
@@ -92,10 +96,18 @@ Ref<Half> half_make(GType type, const std::shared_ptr<GuardedStream>& guard) {
 }  // namespace
 
 GuardedStream::GuardedStream(Ref<GSocket> socket, std::unique_ptr<StreamEnd> end,
-                             std::size_t max_message)
+                             std::size_t max_message, std::shared_ptr<ReadingTurns> turns,
+                             BudgetAccount account)
     : socket_(std::move(socket)),
       end_(std::move(end)),
-      max_unfinished_(max_message + framing_allowance) {}
+      max_unfinished_(max_message + framing_allowance),
+      turns_(std::move(turns)),
+      account_(std::move(account)) {}
+
+GuardedStream::~GuardedStream() {
+    if (waiting_turn_) turns_->leave(*this);
+    g_clear_error(&taken_failure_);
+}
 
 Ref<GIOStream> GuardedStream::wrap() {
     const auto input = half_make<GuardedInput>(guarded_input_get_type(), shared_from_this());
@@ -107,6 +119,18 @@ gssize GuardedStream::read(void* buffer, std::size_t size, GError** error) {
     if (!end_) return 0;
     if (unfinished_ > max_unfinished_) {
         return error_give(error, G_IO_ERROR_MESSAGE_TOO_LARGE, "The message is too large");
+    }
+    if (taken_at_ < taken_.size() || taken_end_ || taken_failure_) {
+        return taken_give(buffer, size, error);
+    }
+    if (takes_turns()) {
+        maybe_unread_ = false;
+        // Bytes wait in the system's buffers until the turn comes.
+        if (!waiting_turn_ && end_->ready_to_read()) {
+            waiting_turn_ = true;
+            turns_->wait(*this);
+        }
+        return error_give(error, G_IO_ERROR_WOULD_BLOCK, "Waiting for a turn");
     }
     const bool pause = burst_ >= max_burst;
     const gssize count = pause ? error_give(error, G_IO_ERROR_WOULD_BLOCK, "Paused")
@@ -121,9 +145,81 @@ gssize GuardedStream::read(void* buffer, std::size_t size, GError** error) {
     return count;
 }
 
+gssize GuardedStream::taken_give(void* buffer, std::size_t size, GError** error) {
+    if (taken_at_ < taken_.size()) {
+        const std::size_t count = std::min(size, taken_.size() - taken_at_);
+        std::copy_n(taken_.data() + taken_at_, count, static_cast<char*>(buffer));
+        taken_at_ += count;
+        unfinished_ += count;
+        // What the reader then does with the bytes is the connection's cost too.
+        if (takes_turns() && !reader_since_) reader_since_ = loop_cpu_now();
+        if (taken_at_ == taken_.size()) {
+            taken_.clear();
+            taken_at_ = 0;
+        }
+        return static_cast<gssize>(count);
+    }
+    if (taken_failure_) {
+        g_propagate_error(error, std::exchange(taken_failure_, nullptr));
+        return -1;
+    }
+    // The end stays the end.
+    return 0;
+}
+
+void GuardedStream::turn_take() {
+    waiting_turn_ = false;
+    if (!end_) return;
+    const auto start = loop_cpu_now();
+    for (int reads = 0; reads < max_reads_per_turn && taken_.size() < max_burst; ++reads) {
+        const std::size_t had = taken_.size();
+        taken_.resize(max_burst);
+        Failure failure;
+        const gssize count = end_->read(taken_.data() + had, max_burst - had, failure.out());
+        taken_.resize(had + static_cast<std::size_t>(std::max<gssize>(count, 0)));
+        if (count > 0) continue;
+        if (failure.would_block()) break;
+        if (count == 0) {
+            taken_end_ = true;
+        } else {
+            g_set_error_literal(&taken_failure_, G_IO_ERROR, G_IO_ERROR_FAILED,
+                                failure.text().c_str());
+        }
+        break;
+    }
+    turns_->charge(account_, loop_cpu_now() - start);
+    reader_wake();
+}
+
+void GuardedStream::player_set(bool player) {
+    if (player_ == player) return;
+    player_ = player;
+    if (!waiting_turn_) return;
+    waiting_turn_ = false;
+    turns_->leave(*this);
+    reader_wake();
+}
+
+void GuardedStream::reader_wake() {
+    if (!turn_source_) return;
+    if (!g_source_is_destroyed(turn_source_.get())) g_source_set_ready_time(turn_source_.get(), 0);
+    turn_source_.reset();
+}
+
 GSource* GuardedStream::read_source() {
+    // The reader has done with what it read.
+    if (reader_since_) {
+        if (takes_turns()) turns_->charge(account_, loop_cpu_now() - *reader_since_);
+        reader_since_.reset();
+    }
     // Once closed, a read at once tells the reader so.
     if (!end_ || maybe_unread_) return g_timeout_source_new(0);
+    if (taken_at_ < taken_.size() || taken_end_ || taken_failure_) return g_timeout_source_new(0);
+    if (waiting_turn_) {
+        GSource* source = g_timeout_source_new(turn_never_ms);
+        turn_source_.reset(g_source_ref(source));
+        return source;
+    }
     return end_->read_source();
 }
 
@@ -137,6 +233,13 @@ bool GuardedStream::write(std::string_view bytes) {
 
 void GuardedStream::flush() {
     writable_.reset();
+    // A stranger pays for what it is sent as well.
+    const auto start = takes_turns() ? loop_cpu_now() : std::chrono::microseconds{};
+    flush_writes();
+    if (takes_turns()) turns_->charge(account_, loop_cpu_now() - start);
+}
+
+void GuardedStream::flush_writes() {
     while (buffered_amount() > 0) {
         if (sent_ == sending_.size()) {
             sending_ = std::exchange(waiting_, {});
@@ -161,7 +264,12 @@ void GuardedStream::close() {
     if (!end_) return;
     broken_ = true;
     writable_.reset();
-    // Shut down first, or TLS would block on its farewell to a far end that does not read.
+    if (waiting_turn_) turns_->leave(*this);
+    waiting_turn_ = false;
+    reader_wake();
+    // The far end is told that nothing more comes, if the end can say so without waiting, and then
+    // the socket is shut down.
+    end_->close_notify();
     g_socket_shutdown(socket_.get(), true, true, nullptr);
     end_.reset();
     socket_.reset();

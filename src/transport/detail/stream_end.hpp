@@ -21,6 +21,11 @@ public:
     /// be, and then the next write must offer the same bytes again.
     virtual gssize write(const void* bytes, std::size_t size, GError** error) = 0;
 
+    /// Whether `read` would find something now, an end or a failure included.
+    virtual bool ready_to_read() = 0;
+    /// Tells the far end, without waiting, that nothing more comes, where the end can say so.
+    virtual void close_notify() {}
+
     /// New sources without a callback, ready when `read` or `write` is worth another try.
     virtual GSource* read_source() = 0;
     virtual GSource* write_source() = 0;

@@ -39,6 +39,15 @@ constexpr const char* tls12_suites =
 /// connection before the others get their turn.
 constexpr std::size_t max_read_per_call = 4 << 10;
 
+// What a caller's records must carry once its handshake is done. Each of a client's WebSocket
+// frames has 6 bytes at least, its head and its mask, and a client sends a frame, or many, in a
+// record; a client never sends key updates but after many gigabytes. A flood of records that carry
+// next to nothing makes the loop open them all for nothing.
+constexpr std::size_t flood_window_records = 128;
+constexpr std::size_t min_data_per_record = 4;  // bytes, on average over a window
+constexpr double max_key_updates = 4;           // at once, and in each minute
+constexpr auto key_update_period = std::chrono::seconds(60);
+
 // A socket BIO of OpenSSL's own would write without MSG_NOSIGNAL, and a caller that hangs up
 // would end the process with SIGPIPE. This one also leaves the descriptor to its `GSocket`, and
 // reads no more than `max_read_per_call` in one call of OpenSSL's: OpenSSL takes record after
@@ -115,11 +124,6 @@ std::string failure_text() {
     return reason ? reason : "Unknown error";
 }
 
-gssize error_give(GError** error, GIOErrorEnum code, const std::string& text) {
-    g_set_error_literal(error, G_IO_ERROR, code, text.c_str());
-    return -1;
-}
-
 int size_clamp(std::size_t size) {
     return static_cast<int>(std::min<std::size_t>(size, INT_MAX));
 }
@@ -188,7 +192,10 @@ void TlsServerContext::connection_closed() {
 }
 
 TlsServerEnd::TlsServerEnd(std::shared_ptr<TlsServerContext> context, Ref<GSocket> socket)
-    : context_(std::move(context)), socket_(std::move(socket)), ssl_(SSL_new(context_->get())) {
+    : context_(std::move(context)),
+      socket_(std::move(socket)),
+      ssl_(SSL_new(context_->get())),
+      key_update_credit_(max_key_updates) {
     context_->connection_opened();
     // The handshake's flights go out whole, not held back for the far end's acknowledgement.
     g_socket_set_option(socket_.get(), IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
@@ -200,6 +207,43 @@ TlsServerEnd::TlsServerEnd(std::shared_ptr<TlsServerContext> context, Ref<GSocke
     }
     SSL_set_bio(ssl_.get(), bio, bio);
     SSL_set_accept_state(ssl_.get());
+    SSL_set_msg_callback(ssl_.get(), message_seen);
+    SSL_set_msg_callback_arg(ssl_.get(), this);
+}
+
+void TlsServerEnd::message_seen(int write_p, int, int content_type, const void* bytes,
+                                std::size_t size, SSL*, void* end) {
+    if (write_p) return;
+    auto& self = *static_cast<TlsServerEnd*>(end);
+    if (!self.established_) return;
+    if (content_type == SSL3_RT_HEADER) {
+        self.record_come();
+    } else if (content_type == SSL3_RT_HANDSHAKE && size > 0 &&
+               *static_cast<const std::uint8_t*>(bytes) == SSL3_MT_KEY_UPDATE) {
+        self.key_update_come();
+    }
+}
+
+void TlsServerEnd::record_come() {
+    if (++window_records_ < flood_window_records) return;
+    if (window_data_ < flood_window_records * min_data_per_record) flood_found();
+    window_records_ = 0;
+    window_data_ = 0;
+}
+
+void TlsServerEnd::key_update_come() {
+    const auto now = clock_now();
+    const double regained = std::chrono::duration<double>(now - key_update_credit_at_) /
+                            key_update_period * max_key_updates;
+    key_update_credit_ = std::min(max_key_updates, key_update_credit_ + regained) - 1;
+    key_update_credit_at_ = now;
+    if (key_update_credit_ < 0) flood_found();
+}
+
+void TlsServerEnd::flood_found() {
+    flooding_ = true;
+    // The call under way takes nothing more from the socket.
+    socket_end_.readable_in_call = 0;
 }
 
 TlsServerEnd::~TlsServerEnd() {
@@ -220,7 +264,11 @@ TlsStep TlsServerEnd::handshake() {
     ERR_clear_error();
     socket_end_.readable_in_call = max_read_per_call;
     const int result = SSL_do_handshake(ssl_.get());
-    if (result == 1) return TlsStep::done;
+    if (result == 1) {
+        established_ = true;
+        key_update_credit_at_ = clock_now();
+        return TlsStep::done;
+    }
     const int code = SSL_get_error(ssl_.get(), result);
     const bool waits = code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE;
     if (!waits) failure_ = tls_handshake_failure(ssl_.get(), code);
@@ -232,10 +280,22 @@ TlsStep TlsServerEnd::handshake() {
 
 gssize TlsServerEnd::read(void* buffer, std::size_t size, GError** error) {
     if (!ssl_) return 0;
+    const auto flood_refuse = [&] {
+        failed_ = true;
+        return error_give(error, G_IO_ERROR_FAILED, "The caller's records carry too little");
+    };
+    if (flooding_) return flood_refuse();
     ERR_clear_error();
     socket_end_.readable_in_call = max_read_per_call;
     const int count = SSL_read(ssl_.get(), buffer, size_clamp(size));
-    if (count > 0) return count;
+    if (flooding_) {
+        ERR_clear_error();
+        return flood_refuse();
+    }
+    if (count > 0) {
+        window_data_ += static_cast<std::size_t>(count);
+        return count;
+    }
     return outcome(count, read_wants_, error);
 }
 
@@ -259,8 +319,25 @@ gssize TlsServerEnd::outcome(int result, GIOCondition& wanted, GError** error) {
             wanted = G_IO_OUT;
             return error_give(error, G_IO_ERROR_WOULD_BLOCK, "Not yet");
         case SSL_ERROR_ZERO_RETURN: ERR_clear_error(); return 0;
-        default: return error_give(error, G_IO_ERROR_FAILED, "TLS: " + failure_text());
+        default:
+            failed_ = true;
+            return error_give(error, G_IO_ERROR_FAILED, ("TLS: " + failure_text()).c_str());
     }
+}
+
+bool TlsServerEnd::ready_to_read() {
+    if (!ssl_ || flooding_ || SSL_pending(ssl_.get()) > 0) return true;
+    // Part of a record in TLS's buffer waits for the rest to come to the socket.
+    return g_socket_condition_check(socket_.get(), read_wants_) != 0;
+}
+
+void TlsServerEnd::close_notify() {
+    if (!ssl_ || !established_ || failed_) return;
+    ERR_clear_error();
+    // Sent if the socket takes it now; the far end's own notice is not waited for.
+    socket_end_.readable_in_call = 0;
+    SSL_shutdown(ssl_.get());
+    ERR_clear_error();
 }
 
 GSource* TlsServerEnd::read_source() {

@@ -73,12 +73,28 @@ public:
     /// Why the handshake failed, once it has, for the host's log.
     const std::string& failure() const { return failure_; }
 
+    /// Fails, and reads no more, once the caller's records carry too little (`flooding`).
     gssize read(void* buffer, std::size_t size, GError** error) override;
     gssize write(const void* bytes, std::size_t size, GError** error) override;
+    bool ready_to_read() override;
+    /// Queues TLS's close notice, once the handshake is done and nothing has failed.
+    void close_notify() override;
     GSource* read_source() override;
     GSource* write_source() override;
 
+    /// Whether the caller, its handshake done, has sent far fewer bytes of data than records
+    /// (records of under 4 bytes on average, a window of 128 records at a time), or more than 4
+    /// key updates a minute: a flood, which no client sends.
+    bool flooding() const { return flooding_; }
+
 private:
+    /// OpenSSL's message callback, which counts the caller's records and key updates.
+    static void message_seen(int write_p, int version, int content_type, const void* bytes,
+                             std::size_t size, SSL* ssl, void* end);
+    void record_come();
+    void key_update_come();
+    void flood_found();
+
     /// What a call that did not get through means; remembers what the retry must wait for.
     gssize outcome(int result, GIOCondition& wanted, GError** error);
 
@@ -90,4 +106,13 @@ private:
     GIOCondition read_wants_ = G_IO_IN;
     GIOCondition write_wants_ = G_IO_OUT;
     std::string failure_;
+
+    bool established_ = false;  ///< once the handshake is done
+    bool failed_ = false;       ///< once a call has failed, after which TLS says nothing more
+    bool flooding_ = false;
+    /// Of the current window of records.
+    std::size_t window_records_ = 0;
+    std::size_t window_data_ = 0;
+    double key_update_credit_;
+    std::chrono::microseconds key_update_credit_at_{};
 };

@@ -20,11 +20,16 @@ struct WebSocket::State : LoopObject {
     /// The client's side: starts the opening handshake.
     void connect(const std::string& url, const std::string& trust_file,
                  const std::string& local_address);
-    /// The server's side: takes over a stream whose handshake is done.
-    void accept(std::shared_ptr<GuardedStream> stream, std::size_t max_message);
+    /// The server's side: takes over a stream whose handshake is done. `closing` counts the
+    /// listener's sockets that are closing, at most `listener_max_closing`.
+    void accept(std::shared_ptr<GuardedStream> stream, std::size_t max_message,
+                std::shared_ptr<std::size_t> closing);
 
     void send(SoupWebsocketDataType type, const std::string& payload);
     std::size_t buffered_amount() const { return guard_ ? guard_->buffered_amount() : 0; }
+    void player_set(bool player) {
+        if (guard_) guard_->player_set(player);
+    }
 
     WebSocketCallbacks callbacks;
     std::atomic<bool> open = false;
@@ -50,6 +55,8 @@ private:
 
     bool closed_ = false;
     std::size_t max_message_ = 0;
+    std::shared_ptr<std::size_t> closing_;  ///< for an accepted socket
+    bool counted_closing_ = false;
     Alarm deadline_;
     std::shared_ptr<GuardedStream> guard_;
     Ref<SoupWebsocketConnection> connection_;

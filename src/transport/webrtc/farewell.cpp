@@ -12,6 +12,10 @@ namespace {
 // make the port a source of traffic for anyone.
 constexpr auto min_answer_interval = 250ms;
 
+// Read in one wake-up: the rest waits in the socket for the next turn of the loop, so that a far
+// end that floods the port does not hold the loop's other work.
+constexpr int max_datagrams_per_wakeup = 64;
+
 // Larger than any datagram of a link; a longer one is cut short and still counts as one.
 constexpr std::size_t max_datagram = 2048;
 
@@ -42,7 +46,7 @@ Farewell::Farewell(const FarewellPath& path, std::span<const std::uint8_t> notic
 
 void Farewell::receive() {
     std::array<gchar, max_datagram> buffer{};
-    for (;;) {
+    for (int read = 0; read < max_datagrams_per_wakeup; ++read) {
         GSocketAddress* sender = nullptr;
         const gssize size = g_socket_receive_from(socket_.get(), &sender, buffer.data(),
                                                   buffer.size(), nullptr, nullptr);
