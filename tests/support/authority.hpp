@@ -28,6 +28,8 @@ struct ServerCertificate {
     std::chrono::seconds valid_until = std::chrono::hours(24 * 30);
     /// Whether the file holds the intermediate after the server's own, as a full chain does.
     bool whole_chain = true;
+    /// What the intermediate signs it with.
+    const EVP_MD* (*digest)() = EVP_sha256;
 };
 
 struct ServerFiles {
@@ -63,7 +65,8 @@ public:
                                                   .issuer_key = intermediate_key_.get(),
                                                   .subject = wanted.subject,
                                                   .valid_from = wanted.valid_from,
-                                                  .valid_until = wanted.valid_until});
+                                                  .valid_until = wanted.valid_until,
+                                                  .digest = wanted.digest});
         ServerFiles files{.certificate = stem + "-chain.pem", .key = stem + "-key.pem"};
         const bool written =
             pem_write(files.certificate,
@@ -95,6 +98,7 @@ private:
         std::string subject;  ///< for a server
         std::chrono::seconds valid_from = -std::chrono::hours(24);
         std::chrono::seconds valid_until = std::chrono::hours(24 * 365);
+        const EVP_MD* (*digest)() = EVP_sha256;
     };
 
     static Key key_make() { return {EVP_EC_gen("P-256"), EVP_PKEY_free}; }
@@ -133,7 +137,7 @@ private:
             extension_add(made, &context, "extendedKeyUsage", "serverAuth");
             extension_add(made, &context, "subjectAltName", making.subject);
         }
-        X509_sign(made, making.issuer_key ? making.issuer_key : making.key, EVP_sha256());
+        X509_sign(made, making.issuer_key ? making.issuer_key : making.key, making.digest());
         return certificate;
     }
 
