@@ -46,6 +46,8 @@ struct CertificateTerms {
     bool authority = false;
     std::chrono::seconds valid_from = -std::chrono::hours(24);
     std::chrono::seconds valid_until = std::chrono::hours(24 * 90);
+    /// What its issuer signs it with; an Ed25519 key takes none of its own choosing.
+    const EVP_MD* (*digest)() = EVP_sha256;
 };
 
 struct Signed {
@@ -90,7 +92,7 @@ inline Signed certificate_sign(const CertificateTerms& terms, TestKey key, const
     }
     EVP_PKEY* signing_key = issuer ? issuer->key.get() : made.key.get();
     const bool digestless = EVP_PKEY_get_base_id(signing_key) == EVP_PKEY_ED25519;
-    X509_sign(certificate, signing_key, digestless ? nullptr : EVP_sha256());
+    X509_sign(certificate, signing_key, digestless ? nullptr : terms.digest());
     return made;
 }
 
@@ -190,6 +192,8 @@ struct ServerCertificate {
     std::chrono::seconds valid_until = std::chrono::hours(24 * 30);
     /// Whether the file holds the intermediate after the server's own, as a full chain does.
     bool whole_chain = true;
+    /// What the intermediate signs it with.
+    const EVP_MD* (*digest)() = EVP_sha256;
 };
 
 struct ServerFiles {
@@ -211,7 +215,8 @@ public:
         const Signed server =
             authority_.server_sign(KeyKind::p256, {.alt_name = wanted.subject,
                                                    .valid_from = wanted.valid_from,
-                                                   .valid_until = wanted.valid_until});
+                                                   .valid_until = wanted.valid_until,
+                                                                     .digest = wanted.digest});
         const std::string stem = "server-" + std::to_string(++server_count_);
         return {.certificate = folder_.write(stem + "-chain.pem",
                                              wanted.whole_chain ? authority_.chain_of(server)

@@ -110,6 +110,29 @@ struct ServerByHand {
     }
 };
 
+/// Serves one TLS handshake with a certificate that OpenSSL would refuse to serve by default,
+/// then hangs up.
+struct LenientTlsServer {
+    PlainSocket listening{SOCK_STREAM};
+    std::jthread thread;
+
+    explicit LenientTlsServer(const ServerFiles& files) {
+        EXPECT_EQ(listen(listening.fd, 1), 0);
+        std::shared_ptr<SSL_CTX> context(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
+        SSL_CTX_set_security_level(context.get(), 0);
+        EXPECT_TRUE(
+            SSL_CTX_use_certificate_chain_file(context.get(), files.certificate.c_str()) == 1 &&
+            SSL_CTX_use_PrivateKey_file(context.get(), files.key.c_str(), SSL_FILETYPE_PEM) == 1);
+        thread = std::jthread([this, context] {
+            const int client = accept(listening.fd, nullptr, nullptr);
+            const Owned<SSL, SSL_free> server(SSL_new(context.get()));
+            SSL_set_fd(server.get(), client);
+            SSL_accept(server.get());
+            close(client);
+        });
+    }
+};
+
 /// The first flight of a TLS client, which a caller can send and then leave the server waiting.
 /// Its key share is one that the server takes, so that the answer is the costly step.
 Bytes client_hello() {
@@ -187,13 +210,22 @@ TEST(WebSocket, ACertificateIsRefusedInWordsThatNameItsFault) {
         const Authority& signer;
         ServerCertificate certificate;
         std::string first_event;
+        const char* host = "127.0.0.1";
+        /// Our own server won't serve a weak certificate, as some others do.
+        bool weak_allowed = false;
     };
     const Case cases[] = {
         {"good", ours, {}, "open"},
+        {"good, by name", ours, {.subject = "DNS:localhost"}, "open", "localhost"},
         {"another name",
          ours,
          {.subject = "DNS:elsewhere.invalid"},
          "error The certificate is for another name"},
+        {"another name, by name",
+         ours,
+         {.subject = "DNS:elsewhere.invalid"},
+         "error The certificate is for another name",
+         "localhost"},
         {"unknown authority", theirs, {}, untrusted},
         {"no intermediate", ours, {.whole_chain = false}, untrusted},
         {"expired",
@@ -204,6 +236,12 @@ TEST(WebSocket, ACertificateIsRefusedInWordsThatNameItsFault) {
          ours,
          {.valid_from = hours(24), .valid_until = hours(48)},
          "error The certificate is not valid yet"},
+        {"signed with SHA-1",
+         ours,
+         {.digest = EVP_sha1},
+         "error The certificate uses weak cryptography",
+         "127.0.0.1",
+         true},
         {"expired, another name and unknown authority",
          theirs,
          {.subject = "DNS:elsewhere.invalid", .valid_until = -hours(1)},
@@ -213,10 +251,21 @@ TEST(WebSocket, ACertificateIsRefusedInWordsThatNameItsFault) {
     EventLoop loop;
     for (const Case& row : cases) {
         const ServerFiles files = row.signer.server_files(row.certificate);
+        const auto url_at = [&](int port) {
+            return "wss://" + std::string(row.host) + ":" + std::to_string(port) + "/";
+        };
+        if (row.weak_allowed) {
+            const LenientTlsServer server(files);
+            EXPECT_EQ(Client(loop, url_at(server.listening.port), ours.root_file).events.at(0),
+                      row.first_event)
+                << row.kind;
+            continue;
+        }
         const EchoServer server(loop,
                                 {.certificate_file = files.certificate, .key_file = files.key});
         ASSERT_EQ(server.listener.error(), "") << row.kind;
-        EXPECT_EQ(Client(loop, server.listener.url(), ours.root_file).events.at(0), row.first_event)
+        EXPECT_EQ(Client(loop, url_at(server.listener.port()), ours.root_file).events.at(0),
+                  row.first_event)
             << row.kind;
     }
 }

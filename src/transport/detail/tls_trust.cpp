@@ -1,6 +1,8 @@
 // GLib asks a `GTlsDatabase` whether a chain is to be trusted, and which of its faults it has;
-// this one asks OpenSSL's store. The question comes on GLib's handshake thread, which is the only
-// one to read the store once it is made.
+// this one asks OpenSSL's store. The question comes on the thread of the loop that opens the
+// connection, where the store is made too. The system's authorities take some 25 ms to read, too
+// long to spend on every connection, so a store is kept for the process and made again only when
+// the files that it is read from are named otherwise or have changed.
 
 #include "transport/detail/tls_trust.hpp"
 
@@ -8,9 +10,13 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <iterator>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -91,10 +97,12 @@ X509Chain x509_chain(GTlsCertificate* chain) {
 /// The name or address that the certificate must be for. Empty where GLib names none.
 std::string identity_text(GSocketConnectable* identity) {
     if (G_IS_NETWORK_ADDRESS(identity)) {
-        return g_network_address_get_hostname(G_NETWORK_ADDRESS(identity));
+        const char* host = g_network_address_get_hostname(G_NETWORK_ADDRESS(identity));
+        return host ? host : "";
     }
     if (G_IS_NETWORK_SERVICE(identity)) {
-        return g_network_service_get_domain(G_NETWORK_SERVICE(identity));
+        const char* domain = g_network_service_get_domain(G_NETWORK_SERVICE(identity));
+        return domain ? domain : "";
     }
     if (G_IS_INET_SOCKET_ADDRESS(identity)) {
         GInetAddress* address = g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(identity));
@@ -112,6 +120,9 @@ bool identity_set(X509_VERIFY_PARAM* parameters, const std::string& identity) {
     return X509_VERIFY_PARAM_set1_host(parameters, identity.c_str(), identity.size()) == 1;
 }
 
+/// Refuses the signatures of SHA-1 and MD5 and keys of less than 80 bits' strength.
+constexpr int minimum_auth_level = 1;
+
 /// Goes on past each fault, to gather them all.
 int fault_gather(int passed, X509_STORE_CTX* context) {
     if (passed == 0) {
@@ -126,10 +137,7 @@ int fault_gather(int passed, X509_STORE_CTX* context) {
 // The GObject type, in GLib's own shape.
 struct TrustDatabase {
     GTlsDatabase parent;
-    X509_STORE* store;
-    /// Set once `store` may be used. The system's authorities take some 25 ms to read, too long
-    /// for the loop, so they are read on the handshake's thread when they are first wanted.
-    gsize store_ready;
+    X509_STORE* store;  ///< a reference of its own; the store may be shared by several databases
 };
 
 struct TrustDatabaseClass {
@@ -140,16 +148,71 @@ G_DEFINE_TYPE(TrustDatabase, trust_database, G_TYPE_TLS_DATABASE)
 
 namespace {
 
-X509_STORE* store_of(TrustDatabase* database) {
-    if (g_once_init_enter(&database->store_ready)) {
-        if (!database->store) {
-            database->store = X509_STORE_new();
-            if (database->store) X509_STORE_set_default_paths(database->store);
-            ERR_clear_error();
-        }
-        g_once_init_leave(&database->store_ready, 1);
+using OwnedStore = Owned<X509_STORE, X509_STORE_free>;
+
+/// What a store is read from, and the state of its file, which changes when the file does.
+std::string store_source(const std::string& file, const std::string& folders) {
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0) status = {};
+    return file + '\n' + folders + '\n' + std::to_string(status.st_dev) + ':' +
+           std::to_string(status.st_ino) + ':' + std::to_string(status.st_size) + ':' +
+           std::to_string(status.st_mtim.tv_sec) + '.' + std::to_string(status.st_mtim.tv_nsec);
+}
+
+std::string variable_or(const char* name, const char* otherwise) {
+    const char* value = std::getenv(name);
+    return value ? value : otherwise;
+}
+
+/// The store last made of a named file, and the one of the system's, each with its source.
+struct KeptStores {
+    std::mutex lock;
+    std::string named_source;
+    OwnedStore named;
+    std::string system_source;
+    OwnedStore system;
+};
+
+KeptStores& kept_stores() {
+    // Never freed, so that it outlives OpenSSL's cleanup at exit.
+    static auto* const kept = new KeptStores;
+    return *kept;
+}
+
+/// A reference to the store of `source`, from `kept` while its source is the same, otherwise
+/// made by `make` and kept. None if it can't be made.
+template <typename Make>
+OwnedStore store_kept(std::string& kept_source, OwnedStore& kept, const std::string& source,
+                      const Make& make) {
+    if (!kept || kept_source != source) {
+        OwnedStore made(X509_STORE_new());
+        const bool loaded = made && make(made.get());
+        ERR_clear_error();
+        if (!loaded) return {};
+        kept = std::move(made);
+        kept_source = source;
     }
-    return database->store;
+    X509_STORE_up_ref(kept.get());
+    return OwnedStore(kept.get());
+}
+
+OwnedStore store_for(const std::string& trust_file) {
+    KeptStores& stores = kept_stores();
+    const std::scoped_lock held(stores.lock);
+    if (!trust_file.empty()) {
+        return store_kept(stores.named_source, stores.named, store_source(trust_file, {}),
+                          [&](X509_STORE* store) {
+                              return X509_STORE_load_file(store, trust_file.c_str()) == 1;
+                          });
+    }
+    // Where X509_STORE_set_default_paths reads; it fails on none of them.
+    const std::string source =
+        store_source(variable_or(X509_get_default_cert_file_env(), X509_get_default_cert_file()),
+                     variable_or(X509_get_default_cert_dir_env(), X509_get_default_cert_dir()));
+    return store_kept(stores.system_source, stores.system, source, [](X509_STORE* store) {
+        X509_STORE_set_default_paths(store);
+        return true;
+    });
 }
 
 GTlsCertificateFlags chain_verify(GTlsDatabase* database, GTlsCertificate* chain,
@@ -161,7 +224,7 @@ GTlsCertificateFlags chain_verify(GTlsDatabase* database, GTlsCertificate* chain
 
     unsigned faults = 0;
     const Owned<X509_STORE_CTX, X509_STORE_CTX_free> context(X509_STORE_CTX_new());
-    X509_STORE* store = store_of(reinterpret_cast<TrustDatabase*>(database));
+    X509_STORE* store = reinterpret_cast<TrustDatabase*>(database)->store;
     if (!store || !context ||
         X509_STORE_CTX_init(context.get(), store, converted.certificates[0].get(),
                             converted.untrusted.get()) != 1) {
@@ -171,10 +234,11 @@ GTlsCertificateFlags chain_verify(GTlsDatabase* database, GTlsCertificate* chain
     const bool for_server = g_strcmp0(purpose, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER) == 0;
     X509_STORE_CTX_set_purpose(context.get(),
                                for_server ? X509_PURPOSE_SSL_SERVER : X509_PURPOSE_SSL_CLIENT);
+    X509_VERIFY_PARAM* parameters = X509_STORE_CTX_get0_param(context.get());
+    X509_VERIFY_PARAM_set_auth_level(parameters, minimum_auth_level);
+    // A certificate is for no name that can't be told.
     const std::string name = identity_text(identity);
-    if (!name.empty() && !identity_set(X509_STORE_CTX_get0_param(context.get()), name)) {
-        faults |= G_TLS_CERTIFICATE_BAD_IDENTITY;
-    }
+    if (name.empty() || !identity_set(parameters, name)) faults |= G_TLS_CERTIFICATE_BAD_IDENTITY;
     X509_STORE_CTX_set_app_data(context.get(), &faults);
     X509_STORE_CTX_set_verify_cb(context.get(), fault_gather);
     if (X509_verify_cert(context.get()) != 1) faults |= G_TLS_CERTIFICATE_GENERIC_ERROR;
@@ -196,19 +260,14 @@ static void trust_database_class_init(TrustDatabaseClass* type) {
 
 static void trust_database_init(TrustDatabase* database) {
     database->store = nullptr;
-    database->store_ready = 0;
 }
 
 Ref<GTlsDatabase> tls_trust_create(const std::string& trust_file, std::string& error) {
-    Owned<X509_STORE, X509_STORE_free> store;
-    if (!trust_file.empty()) {
-        store.reset(X509_STORE_new());
-        const bool loaded = store && X509_STORE_load_file(store.get(), trust_file.c_str()) == 1;
-        ERR_clear_error();
-        if (!loaded) {
-            error = "The trusted certificates can't be read";
-            return {};
-        }
+    OwnedStore store = store_for(trust_file);
+    if (!store) {
+        error = trust_file.empty() ? "The system's trusted certificates can't be read"
+                                   : "The trusted certificates can't be read";
+        return {};
     }
     auto* database = static_cast<TrustDatabase*>(g_object_new(trust_database_get_type(), nullptr));
     database->store = store.release();
@@ -216,8 +275,8 @@ Ref<GTlsDatabase> tls_trust_create(const std::string& trust_file, std::string& e
 }
 
 std::string certificate_refusal_text(GTlsCertificateFlags faults) {
-    const auto* told = std::ranges::find_if(
+    auto told = std::ranges::find_if(
         fault_words, [&](const FaultWords& entry) { return (faults & entry.fault) != 0; });
-    if (told == fault_words.end()) told = &fault_words.back();
+    if (told == fault_words.end()) told = std::prev(fault_words.end());
     return "The certificate " + std::string(told->words);
 }
