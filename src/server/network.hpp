@@ -19,6 +19,7 @@ public:
     NetworkServer(EventLoop& loop, ListenerConfig config);
 
     const WebSocketListener& listener() const { return listener_; }
+    WebSocketListener& listener() { return listener_; }
     Server& server() { return server_; }
 
 private:

@@ -68,6 +68,8 @@ private:
 /// The connections whose handshakes are under way that a listener holds at once, each on a socket
 /// of its own.
 inline constexpr std::size_t listener_max_handshakes = 256;
+/// As many as the open files may let it hold: the places of 64 address groups.
+inline constexpr std::size_t listener_most_handshakes = 2048;
 
 struct ListenerConfig {
     /// A numeric IPv4 or IPv6 address, without brackets.
@@ -97,6 +99,8 @@ public:
     std::uint16_t port() const { return port_; }
     /// What a client opens, such as "ws://127.0.0.1:8443/path".
     const std::string& url() const { return url_; }
+    /// Lets it hold more handshakes under way, as far as `listener_most_handshakes`.
+    void handshakes_allow(std::size_t count);
 
 private:
     struct State;
