@@ -211,10 +211,11 @@ struct WebSocketListener::State : LoopObject {
         }
     }
 
-    /// While all callers together are over their share, newcomers wait in the system's queue.
+    /// While all callers together owe more than their burst, newcomers wait in the system's
+    /// queue.
     bool strangers_have_credit() {
         if (!tls) return true;
-        const auto credit = budget->credit_wait(BudgetAccount{}, clock_now());
+        const auto credit = budget->overdraft_wait(clock_now());
         if (!credit) return true;
         acceptable.reset();
         pause.set_at(*credit);
@@ -368,7 +369,9 @@ struct WebSocketListener::State : LoopObject {
     void step_await(Caller& caller) {
         caller.readable.reset();
         caller.budget = budget.get();
-        const bool follow_up = caller.stream || (caller.tls && caller.tls->hello_read());
+        // Once it has been answered, even if only with a request for another key share, a
+        // caller's steps bring its handshake to an end.
+        const bool follow_up = caller.stream || caller.tls;
         const auto now = clock_now();
         budget->wait(caller.ticket, caller.account, now,
                      follow_up ? StepKind::follow_up : StepKind::first);
@@ -447,6 +450,7 @@ struct WebSocketListener::State : LoopObject {
     }
 
     void hand_over(std::shared_ptr<GuardedStream> stream) {
+
         const auto state = std::make_shared<WebSocket::State>(loop);
         state->accept(std::move(stream), config.max_incoming_message);
         later([this, accepted = std::make_shared<WebSocket>(state)] {

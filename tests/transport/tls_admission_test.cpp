@@ -109,8 +109,15 @@ TEST(HandshakeBudget, SitesTakeTurnsAndThenTheGroupsWithinThem) {
     budget.wait(1, {"192.0.2.1"}, start);
     budget.wait(2, {"192.0.2.1"}, start);
     std::vector<Ticket> admitted;
+    const auto admit_three = [&] {
+        for (int i = 0; i < 3; ++i) admitted.push_back(*budget.admit(start));
+    };
+    admit_three();
+    // A newcomer's site has had no turn yet, and goes first.
+    budget.wait(100, {"198.51.100.1"}, start);
+    admit_three();
     while (const auto ticket = budget.admit(start)) admitted.push_back(*ticket);
-    EXPECT_THAT(admitted, ElementsAre(11, 1, 21, 2, 31, 12, 22, 32));
+    EXPECT_THAT(admitted, ElementsAre(1, 11, 2, 100, 21, 31, 12, 22, 32));
 }
 
 TEST(HandshakeBudget, ASiteOfManyGroupsKeepsToItsShareAndAnotherStillHasItsTurn) {

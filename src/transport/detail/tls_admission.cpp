@@ -10,6 +10,8 @@ namespace {
 
 /// Below this many buckets the table is not worth a look through.
 constexpr std::size_t min_buckets_to_forget = 64;
+/// How many rounds of turns a site's last turn is remembered for, at least.
+constexpr std::uint64_t rounds_remembered = 4;
 /// What a bucket must hold for a step to go: more than nothing.
 constexpr double least_credit = 1;  // µs
 
@@ -104,7 +106,12 @@ double HandshakeBudget::Bucket::held_at(const LoopShare& share, Time now) const 
 
 HandshakeBudget::Time HandshakeBudget::Bucket::wait_for_credit(const LoopShare& share,
                                                                Time now) const {
-    const double missing = least_credit - held_at(share, now);
+    return wait_for(least_credit, share, now);
+}
+
+HandshakeBudget::Time HandshakeBudget::Bucket::wait_for(double least, const LoopShare& share,
+                                                        Time now) const {
+    const double missing = least - held_at(share, now);
     if (missing <= 0) return Time{};
     // Rounded up, so that the bucket holds its credit when the time comes.
     return std::chrono::ceil<Time>(std::chrono::duration<double>(missing / share.per_second));
@@ -154,11 +161,9 @@ HandshakeBudget::Time HandshakeBudget::wait_for(const Buckets& buckets, const Lo
 
 void HandshakeBudget::wait(Ticket ticket, const BudgetAccount& account, Time now, StepKind kind) {
     const std::string& site_name = site_key(account);
-    Queue& waiting = queue(kind);
-    auto [site, site_new] = waiting.by_site.try_emplace(site_name);
-    if (site_new) waiting.sites.push_back(site_name);
-    auto [group, group_new] = site->second.tickets.try_emplace(account.group);
-    if (group_new) site->second.groups.push_back(account.group);
+    Queue::Site& site = queue(kind).by_site[site_name];
+    auto [group, group_new] = site.tickets.try_emplace(account.group);
+    if (group_new) site.groups.push_back(account.group);
     group->second.push_back(ticket);
     tickets_.emplace(ticket, Place{.kind = kind, .group = account.group, .site = site_name});
     // So that the table is tidied as callers come, not only as costs are charged.
@@ -177,50 +182,70 @@ void HandshakeBudget::leave(Ticket ticket) {
         std::erase(site->second.groups, place.group);
         site->second.tickets.erase(group);
     }
-    if (site->second.groups.empty()) {
-        std::erase(waiting.sites, place.site);
-        waiting.by_site.erase(site);
-    }
+    if (site->second.groups.empty()) waiting.by_site.erase(site);
     tickets_.erase(entry);
 }
 
-std::optional<HandshakeBudget::Ticket> HandshakeBudget::queue_take(Queue& waiting, Time now) {
-    // Each site with waiting callers is asked once, from the one whose turn it is, and within it
-    // each of its groups.
-    for (std::size_t asked = 0; asked < waiting.sites.size(); ++asked) {
-        std::string site_name = std::move(waiting.sites.front());
-        waiting.sites.pop_front();
-        Queue::Site& site = waiting.by_site.find(site_name)->second;
-        if (!has_credit(sites_, each_site_, site_name, now)) {
-            waiting.sites.push_back(std::move(site_name));
+std::uint64_t HandshakeBudget::last_turn(std::string_view site) const {
+    const auto found = last_turns_.find(site);
+    return found == last_turns_.end() ? 0 : found->second;
+}
+
+HandshakeBudget::Queue::Site* HandshakeBudget::next_site(Queue& waiting, Time now,
+                                                         std::string& name) const {
+    Queue::Site* next = nullptr;
+    std::uint64_t next_turn = 0;
+    for (auto& [site_name, site] : waiting.by_site) {
+        const std::uint64_t turn = last_turn(site_name);
+        if ((next && turn >= next_turn) || !has_credit(sites_, each_site_, site_name, now)) {
             continue;
         }
-        for (std::size_t group_asked = 0; group_asked < site.groups.size(); ++group_asked) {
-            std::string group_name = std::move(site.groups.front());
-            site.groups.pop_front();
-            if (!has_credit(groups_, each_group_, group_name, now)) {
-                site.groups.push_back(std::move(group_name));
-                continue;
-            }
-            const auto group = site.tickets.find(group_name);
-            const Ticket ticket = group->second.front();
-            group->second.pop_front();
-            tickets_.erase(ticket);
-            if (group->second.empty()) {
-                site.tickets.erase(group);
-            } else {
-                site.groups.push_back(std::move(group_name));
-            }
-            if (site.groups.empty()) {
-                waiting.by_site.erase(site_name);
-            } else {
-                waiting.sites.push_back(std::move(site_name));
-            }
-            return ticket;
-        }
-        waiting.sites.push_back(std::move(site_name));
+        const bool group_has_credit = std::ranges::any_of(site.groups, [&](const std::string& group) {
+            return has_credit(groups_, each_group_, group, now);
+        });
+        if (!group_has_credit) continue;
+        next = &site;
+        next_turn = turn;
+        name = site_name;
     }
-    return std::nullopt;
+    return next;
+}
+
+std::optional<HandshakeBudget::Ticket> HandshakeBudget::queue_take(Queue& waiting, Time now) {
+    std::string site_name;
+    Queue::Site* const site = next_site(waiting, now, site_name);
+    if (!site) return std::nullopt;
+    // Its groups in turn, from the one whose turn it is.
+    while (!has_credit(groups_, each_group_, site->groups.front(), now)) {
+        site->groups.push_back(std::move(site->groups.front()));
+        site->groups.pop_front();
+    }
+    std::string group_name = std::move(site->groups.front());
+    site->groups.pop_front();
+    const auto group = site->tickets.find(group_name);
+    const Ticket ticket = group->second.front();
+    group->second.pop_front();
+    tickets_.erase(ticket);
+    if (group->second.empty()) {
+        site->tickets.erase(group);
+    } else {
+        site->groups.push_back(std::move(group_name));
+    }
+    if (site->groups.empty()) waiting.by_site.erase(site_name);
+    turns_forget();
+    last_turns_[site_name] = ++turns_given_;
+    return ticket;
+}
+
+void HandshakeBudget::turns_forget() {
+    if (last_turns_.size() < std::max(min_buckets_to_forget, 2 * turns_after_forgetting_)) return;
+    // A site that waits keeps its place, and so does one that has had a turn in the last rounds.
+    const std::uint64_t recent = last_turns_.size() * rounds_remembered;
+    std::erase_if(last_turns_, [&](const auto& entry) {
+        return turns_given_ - entry.second > recent && !follow_ups_.by_site.contains(entry.first) &&
+               !first_steps_.by_site.contains(entry.first);
+    });
+    turns_after_forgetting_ = last_turns_.size();
 }
 
 std::optional<HandshakeBudget::Ticket> HandshakeBudget::admit(Time now) {
@@ -245,6 +270,12 @@ std::optional<HandshakeBudget::Time> HandshakeBudget::credit_wait(const BudgetAc
         wait = std::max({wait, wait_for(groups_, each_group_, account.group, now),
                          wait_for(sites_, each_site_, site_key(account), now)});
     }
+    if (wait == Time{}) return std::nullopt;
+    return now + wait;
+}
+
+std::optional<HandshakeBudget::Time> HandshakeBudget::overdraft_wait(Time now) const {
+    const Time wait = all_bucket_.wait_for(-all_.burst, all_, now);
     if (wait == Time{}) return std::nullopt;
     return now + wait;
 }

@@ -5,7 +5,8 @@
 // its accept to its close, is charged in the loop thread's own CPU time: each address group
 // (address_group.hpp) may spend a share of the loop, each IPv6 /48 a wider one over all its /64s,
 // and all callers together, who are strangers yet, a larger one still. Sites with steps waiting
-// take turns, and the groups of a site take turns within its turn. A caller over the budget just
+// take turns, the one whose last turn was longest ago first, so that a newcomer's site goes ahead
+// of a crowd's; and the groups of a site take turns within its turn. A caller over the budget just
 // waits, its bytes left in the system's buffers, within its deadlines.
 #pragma once
 
@@ -104,6 +105,10 @@ public:
     /// Nothing while the account, its site and all accounts together have credit; else when they
     /// will.
     std::optional<Time> credit_wait(const BudgetAccount& account, Time now) const;
+    /// Nothing while all callers together owe less than one burst; else when they will. New
+    /// callers are let in until then, ahead of the steps of those that are in: what an accept
+    /// costs is little, and a newcomer who waits in the system's queue has no place in the turns.
+    std::optional<Time> overdraft_wait(Time now) const;
     /// When `admit` may give a ticket next. Nothing while none waits.
     std::optional<Time> next_admission(Time now) const;
 
@@ -115,19 +120,19 @@ private:
         Time filled_at{};
 
         double held_at(const LoopShare& share, Time now) const;
-        /// How long until it holds more than nothing.
+        /// How long until it holds more than nothing, or more than `least`.
         Time wait_for_credit(const LoopShare& share, Time now) const;
+        Time wait_for(double least, const LoopShare& share, Time now) const;
         void take(double amount, const LoopShare& share, Time now);
     };
     using Buckets = std::map<std::string, Bucket, std::less<>>;
 
-    /// The callers waiting for one kind of step: sites in turn, groups in turn within each.
+    /// The callers waiting for one kind of step, by site, and within each site by group.
     struct Queue {
         struct Site {
             std::deque<std::string> groups;  ///< the next to be served first
             std::map<std::string, std::deque<Ticket>, std::less<>> tickets;
         };
-        std::deque<std::string> sites;  ///< the next to be served first
         std::map<std::string, Site, std::less<>> by_site;
     };
     struct Place {
@@ -140,6 +145,12 @@ private:
     static const std::string& site_key(const BudgetAccount& account);
     Queue& queue(StepKind kind) { return kind == StepKind::first ? first_steps_ : follow_ups_; }
     std::optional<Ticket> queue_take(Queue& queue, Time now);
+    /// Of the sites with credit, the one that had its last turn longest ago; a site that is new,
+    /// or has not called for long, first.
+    Queue::Site* next_site(Queue& queue, Time now, std::string& name) const;
+    std::uint64_t last_turn(std::string_view site) const;
+    /// Forgets the last turns of sites that have had none for a few rounds, and wait for none.
+    void turns_forget();
     bool has_credit(const Buckets& buckets, const LoopShare& share, std::string_view name,
                     Time now) const;
     Time wait_for(const Buckets& buckets, const LoopShare& share, std::string_view name,
@@ -156,6 +167,10 @@ private:
     Buckets sites_;
     std::size_t groups_after_forgetting_ = 0;
     std::size_t sites_after_forgetting_ = 0;
+    /// Counts the turns given; the last that each site had.
+    std::uint64_t turns_given_ = 0;
+    std::map<std::string, std::uint64_t, std::less<>> last_turns_;
+    std::size_t turns_after_forgetting_ = 0;
     Queue follow_ups_;
     Queue first_steps_;
     std::unordered_map<Ticket, Place> tickets_;
