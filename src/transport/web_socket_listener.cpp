@@ -413,7 +413,8 @@ struct WebSocketListener::State : LoopObject {
         const TlsStep step = caller.tls->handshake();
         const auto await = [&](GIOCondition condition) {
             caller.readable = socket_watch(
-                caller.socket.get(), [this, &caller] { step_await(caller); }, condition);
+                caller.socket.get(), charged_to(caller, [this, &caller] { step_await(caller); }),
+                condition);
         };
         switch (step) {
             case TlsStep::wants_read: return await(G_IO_IN);
@@ -428,10 +429,10 @@ struct WebSocketListener::State : LoopObject {
 
     /// Over TLS, reading the request waits for its turn as a handshake's step does.
     void request_await(Caller& caller) {
-        caller.readable = caller.stream->read_watch([this, &caller] {
+        caller.readable = caller.stream->read_watch(charged_to(caller, [this, &caller] {
             if (tls) return step_await(caller);
             request_read(caller);
-        });
+        }));
     }
 
     void request_read(Caller& caller) {

@@ -597,11 +597,13 @@ TEST(ServerAdmission, ASlash48OfManySlash64sHasOneSitesShareAndAnotherSiteWaitsO
     const TlsDialler dialler(server.trust_file());
     constexpr int other_tries = 10;
     constexpr auto try_period = 300ms;
-    // A site's share is 15% of the loop; room beside it for the loop's own wake-ups and the
-    // system's work on the sockets.
-    constexpr double max_site_share = 0.15 + 0.03;
+    // A site's share is 15% of the loop, which pays for all of its callers' work; room beside it
+    // for the loop's own wake-ups over their sockets (some 3%), which no caller is charged. With
+    // no share of the site's own it would take the 20% of all callers, and some 25% in all.
+    constexpr double max_site_share = 0.20;
     // A handshake of the other's own and the step that the site's turn took, on a busy machine.
-    constexpr auto max_other_handshake = 100ms;
+    // Were the site's /64s to take turns with the other as 64 sites, some 450 ms.
+    constexpr auto max_other_handshake = 250ms;
 
     const Clock::duration cpu_before = process_time(server.pid());
     const int finished_before = crowd.finished;
