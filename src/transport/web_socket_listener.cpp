@@ -205,8 +205,8 @@ struct WebSocketListener::State : LoopObject {
     }
 
     void callers_accept() {
-        for (int accepted = 0; accepted < max_accepts_per_turn && strangers_have_credit() &&
-                               caller_accept();
+        for (int accepted = 0;
+             accepted < max_accepts_per_turn && strangers_have_credit() && caller_accept();
              ++accepted) {
         }
     }
@@ -243,8 +243,8 @@ struct WebSocketListener::State : LoopObject {
         if (tls) {
             caller.socket = std::move(accepted);
             caller.deadline.set_in(tls_first_record_timeout);
-            caller.readable = socket_watch(caller.socket.get(),
-                                           charged_to(caller, [this, &caller] { hello_await(caller); }));
+            caller.readable = socket_watch(
+                caller.socket.get(), charged_to(caller, [this, &caller] { hello_await(caller); }));
         } else {
             caller.deadline.set_in(handshake_timeout);
             Ref<GIOStream> connection(
@@ -451,7 +451,6 @@ struct WebSocketListener::State : LoopObject {
     }
 
     void hand_over(std::shared_ptr<GuardedStream> stream) {
-
         const auto state = std::make_shared<WebSocket::State>(loop);
         state->accept(std::move(stream), config.max_incoming_message);
         later([this, accepted = std::make_shared<WebSocket>(state)] {

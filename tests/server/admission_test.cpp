@@ -1,8 +1,8 @@
 // Who gets in over TLS while crowds of addresses call, against the real program and real sockets
-// on loopback: a newcomer on a slow line, behind handshakes from hundreds of addresses or a flood of
-// silent connects; a caller whose first bytes come slowly, or never whole; and a /48 of many /64s
-// against one /64 elsewhere. The tests run in a network namespace of their own, where they may put
-// IPv6 addresses on loopback.
+// on loopback: a newcomer on a slow line, behind handshakes from hundreds of addresses or a flood
+// of silent connects; a caller whose first bytes come slowly, or never whole; and a /48 of many
+// /64s against one /64 elsewhere. The tests run in a network namespace of their own, where they may
+// put IPv6 addresses on loopback.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -43,7 +43,8 @@ class TlsServer {
 public:
     explicit TlsServer(const std::string& key_kind = "ec -pkeyopt ec_paramgen_curve:P-256")
         : certificate_("IP:127.0.0.1", key_kind),
-          process_({"--listen", "[::]:0", "--cert", certificate_.file, "--key", certificate_.key}) {}
+          process_({"--listen", "[::]:0", "--cert", certificate_.file, "--key", certificate_.key}) {
+    }
 
     bool started() const {
         return certificate_.made && process_.first_line().starts_with("Listening");
@@ -278,7 +279,8 @@ public:
 
     /// Confirmed ticks a second since the watch began.
     double rate() const {
-        return (last_tick_ - first_tick_) / std::chrono::duration<double>(last_at_ - start_).count();
+        return (last_tick_ - first_tick_) /
+               std::chrono::duration<double>(last_at_ - start_).count();
     }
 
     Clock::duration longest{};
@@ -311,7 +313,8 @@ void while_a_room_plays(const TlsServer& server, const std::function<void()>& wo
         watch.look();
     }
     done.get();
-    // The rooms' pace, with room for a late frame of the member's own on a busy machine: 4.5 frames.
+    // The rooms' pace, with room for a late frame of the member's own on a busy machine: 4.5
+    // frames.
     constexpr auto max_confirmation_gap = 75ms;
     constexpr double min_rate = 0.95 * ticks_per_second;
     std::printf("The member's confirmations: %.1f a second, the longest wait %.1f ms\n",
@@ -332,9 +335,9 @@ void newcomers_answered(const TlsServer& server, int count, Clock::duration limi
     for (int newcomer = 0; newcomer < count; ++newcomer) {
         relay.next_from("127.0.4." + std::to_string(newcomer + 1));
         WebSocket socket;
-        const SocketReply answer = socket_reply(thread.loop(), server.url(relay.port()),
-                                                "127.0.0.1", ListRequest{}, socket,
-                                                server.trust_file());
+        const SocketReply answer =
+            socket_reply(thread.loop(), server.url(relay.port()), "127.0.0.1", ListRequest{},
+                         socket, server.trust_file());
         const bool listed = reply_is<LobbiesReply>(answer.text);
         if (listed) {
             ++answered;
@@ -359,8 +362,8 @@ std::vector<std::string> site_addresses(int site_first, int sites, int groups_ea
     std::vector<std::string> addresses;
     for (int site = site_first; site < site_first + sites; ++site) {
         for (int group = 1; group <= groups_each; ++group) {
-            addresses.push_back("fd6b:7267:" + std::to_string(site) + ":" +
-                                std::to_string(group) + "::1");
+            addresses.push_back("fd6b:7267:" + std::to_string(site) + ":" + std::to_string(group) +
+                                "::1");
         }
     }
     return addresses;
@@ -431,8 +434,8 @@ TEST_P(ServerAdmission, ANewcomerOnASlowLineIsAnsweredWithinASecondAndTheRoomsKe
         switch (crowd) {
             case Crowd::ipv4_handshakes:
                 // 128 IPv4 addresses, two handshakes under way at each.
-                handshakes = std::make_unique<HandshakeCrowd>(
-                    server, ipv4_addresses("127.0.1.", 128), 2);
+                handshakes =
+                    std::make_unique<HandshakeCrowd>(server, ipv4_addresses("127.0.1.", 128), 2);
                 break;
             case Crowd::site_handshakes:
                 handshakes = std::make_unique<HandshakeCrowd>(server, sites, 1);
@@ -455,17 +458,19 @@ TEST_P(ServerAdmission, ANewcomerOnASlowLineIsAnsweredWithinASecondAndTheRoomsKe
             std::printf("The crowd finished %.0f handshakes a second\n",
                         (handshakes->finished - finished_before) / seconds);
         }
-        if (silent) std::printf("The crowd made %.0f connections a second\n",
-                                (silent->connected - connected_before) / seconds);
+        if (silent)
+            std::printf("The crowd made %.0f connections a second\n",
+                        (silent->connected - connected_before) / seconds);
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Behind, ServerAdmission,
-    testing::Values(CrowdCase{"ipv4_handshakes", Crowd::ipv4_handshakes},
-                    CrowdCase{"site_handshakes", Crowd::site_handshakes},
-                    CrowdCase{"silent_connects", Crowd::silent_connects}),
-    [](const testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Behind, ServerAdmission,
+                         testing::Values(CrowdCase{"ipv4_handshakes", Crowd::ipv4_handshakes},
+                                         CrowdCase{"site_handshakes", Crowd::site_handshakes},
+                                         CrowdCase{"silent_connects", Crowd::silent_connects}),
+                         [](const testing::TestParamInfo<CrowdCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 /// TLS over a pair of memory buffers, which the test carries to and from the socket itself, so
 /// that it can send the hello in pieces.
@@ -620,9 +625,10 @@ TEST(ServerAdmission, ASlash48OfManySlash64sHasOneSitesShareAndAnotherSiteWaitsO
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double share =
         std::chrono::duration<double>(process_time(server.pid()) - cpu_before).count() / seconds;
-    std::printf("64 /64s of one /48: %.0f handshakes a second, %.1f%% of a core; another /48's "
-                "slowest handshake %.1f ms\n",
-                (crowd.finished - finished_before) / seconds, 100 * share, milliseconds(slowest));
+    std::printf(
+        "64 /64s of one /48: %.0f handshakes a second, %.1f%% of a core; another /48's "
+        "slowest handshake %.1f ms\n",
+        (crowd.finished - finished_before) / seconds, 100 * share, milliseconds(slowest));
     EXPECT_LT(share, max_site_share);
 }
 

@@ -21,9 +21,9 @@ struct Certificate {
         if (!mkdtemp(folder.data())) return;
         file = folder + "/certificate.pem";
         key = folder + "/key.pem";
-        const std::string command =
-            "openssl req -x509 -newkey " + key_kind + " -noenc -subj /CN=test -addext subjectAltName=" +
-            subject + " -out '" + file + "' -keyout '" + key + "' 2>/dev/null";
+        const std::string command = "openssl req -x509 -newkey " + key_kind +
+                                    " -noenc -subj /CN=test -addext subjectAltName=" + subject +
+                                    " -out '" + file + "' -keyout '" + key + "' 2>/dev/null";
         made = std::system(command.c_str()) == 0;
     }
     Certificate(const Certificate&) = delete;

@@ -178,16 +178,16 @@ TEST(HandshakeBudget, ChargesAnAccountItsGroupItsSiteAndTheWhole) {
     EXPECT_EQ(budget.credit_wait(neighbour, start), std::nullopt);
     budget.charge(neighbour, 2ms, start);
     // The site holds 3 ms, and is 1 ms in debt.
-    EXPECT_THAT(budget.credit_wait({.group = "2001:db8:1:3::/64", .site = "2001:db8:1::/48"},
-                                   start),
-                Optional(start + 1001ms));
+    EXPECT_THAT(
+        budget.credit_wait({.group = "2001:db8:1:3::/64", .site = "2001:db8:1::/48"}, start),
+        Optional(start + 1001ms));
 }
 
 TEST(ClientHello, HasComeOnlyWhenItIsWhole) {
     // A hello of 6 bytes in one record, and one split over two records.
     const std::vector<std::uint8_t> one_record = {0x16, 3, 1, 0, 10, 1, 0, 0, 6, 3, 3, 0, 0, 0, 0};
-    const std::vector<std::uint8_t> two_records = {0x16, 3, 1, 0, 6, 1, 0, 0, 6, 3, 3,
-                                                   0x16, 3, 1, 0, 4, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> two_records = {0x16, 3,    1, 0, 6, 1, 0, 0, 6, 3,
+                                                   3,    0x16, 3, 1, 0, 4, 0, 0, 0, 0};
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -225,7 +225,8 @@ TEST(ClientHello, HasComeOnlyWhenItIsWhole) {
     for (const Case& row : cases) {
         const HelloLook look = client_hello_look(row.bytes);
         EXPECT_EQ(look.progress, row.progress) << row.name;
-        if (row.progress == HelloProgress::begun) EXPECT_EQ(look.bytes_needed, row.bytes_needed) << row.name;
+        if (row.progress == HelloProgress::begun)
+            EXPECT_EQ(look.bytes_needed, row.bytes_needed) << row.name;
     }
     // A hello larger than is looked at counts as come once that much has.
     std::vector<std::uint8_t> huge = {0x16, 3, 1, 0x47, 0xfb, 1, 0, 0xff, 0xff};

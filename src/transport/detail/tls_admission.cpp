@@ -69,8 +69,8 @@ HelloLook client_hello_look(std::span<const std::uint8_t> bytes) {
             return begun(at + record_header_size + hello.missing());
         }
         // Anything but more of a hello is for TLS to refuse, with its alert.
-        const std::size_t length = std::size_t{rest[record_length_at]} << 8 |
-                                   rest[record_length_at + 1];
+        const std::size_t length =
+            std::size_t{rest[record_length_at]} << 8 | rest[record_length_at + 1];
         if (rest[0] != handshake_record || length == 0 || length > max_record_length) return whole;
         const std::size_t carried = std::min(length, rest.size() - record_header_size);
         hello.take(rest.subspan(record_header_size, carried));
@@ -81,9 +81,10 @@ HelloLook client_hello_look(std::span<const std::uint8_t> bytes) {
         if (carried < length) {
             // The record has not come whole; the hello needs at least the rest of it.
             const std::size_t record_end = at + record_header_size + length;
-            const std::size_t beyond = hello.missing() > length - carried
-                                           ? record_header_size + hello.missing() - (length - carried)
-                                           : 0;
+            const std::size_t beyond =
+                hello.missing() > length - carried
+                    ? record_header_size + hello.missing() - (length - carried)
+                    : 0;
             return begun(record_end + beyond);
         }
         at += record_header_size + length;
@@ -93,8 +94,8 @@ HelloLook client_hello_look(std::span<const std::uint8_t> bytes) {
 std::chrono::microseconds thread_cpu_now() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) +
-           std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(now.tv_nsec));
+    return std::chrono::seconds(now.tv_sec) + std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  std::chrono::nanoseconds(now.tv_nsec));
 }
 
 double HandshakeBudget::Bucket::held_at(const LoopShare& share, Time now) const {
@@ -136,13 +137,13 @@ HandshakeBudget::Bucket& HandshakeBudget::bucket_find(Buckets& buckets, const Lo
                                                       std::string_view name, Time now) {
     auto found = buckets.find(name);
     if (found == buckets.end()) {
-        std::size_t& after = &buckets == &groups_ ? groups_after_forgetting_
-                                                  : sites_after_forgetting_;
+        std::size_t& after =
+            &buckets == &groups_ ? groups_after_forgetting_ : sites_after_forgetting_;
         buckets_forget(buckets, share, after, now);
-        found = buckets
-                    .emplace(std::string(name),
-                             Bucket{.microseconds = share.burst, .filled_at = now})
-                    .first;
+        found =
+            buckets
+                .emplace(std::string(name), Bucket{.microseconds = share.burst, .filled_at = now})
+                .first;
     }
     return found->second;
 }
@@ -200,9 +201,9 @@ HandshakeBudget::Queue::Site* HandshakeBudget::next_site(Queue& waiting, Time no
         if ((next && turn >= next_turn) || !has_credit(sites_, each_site_, site_name, now)) {
             continue;
         }
-        const bool group_has_credit = std::ranges::any_of(site.groups, [&](const std::string& group) {
-            return has_credit(groups_, each_group_, group, now);
-        });
+        const bool group_has_credit = std::ranges::any_of(
+            site.groups,
+            [&](const std::string& group) { return has_credit(groups_, each_group_, group, now); });
         if (!group_has_credit) continue;
         next = &site;
         next_turn = turn;
@@ -298,7 +299,8 @@ std::optional<HandshakeBudget::Time> HandshakeBudget::next_admission(Time now) c
 void HandshakeBudget::buckets_forget(Buckets& buckets, const LoopShare& share, std::size_t& after,
                                      Time now) {
     if (buckets.size() < std::max(min_buckets_to_forget, 2 * after)) return;
-    std::erase_if(buckets,
-                  [&](const auto& entry) { return entry.second.held_at(share, now) >= share.burst; });
+    std::erase_if(buckets, [&](const auto& entry) {
+        return entry.second.held_at(share, now) >= share.burst;
+    });
     after = buckets.size();
 }
