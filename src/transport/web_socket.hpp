@@ -68,8 +68,10 @@ private:
 /// The connections whose handshakes are under way that a listener holds at once, each on a socket
 /// of its own.
 inline constexpr std::size_t listener_max_handshakes = 256;
-/// As many as the open files may let it hold: the places of 64 address groups.
-inline constexpr std::size_t listener_most_handshakes = 2048;
+/// As many as the open files may let it hold. More would cost the loop more in its wake-ups over
+/// their sockets than any caller is charged: 2,048 held from a flood of silent connections took
+/// twice the loop's time of 512.
+inline constexpr std::size_t listener_most_handshakes = 512;
 
 struct ListenerConfig {
     /// A numeric IPv4 or IPv6 address, without brackets.

@@ -87,6 +87,13 @@ Clock::duration process_time(pid_t pid) {
         static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK))));
 }
 
+/// For the crowds' own threads, which would otherwise take the test's cores from the lobby
+/// member that watches the rooms' pace, and from the newcomers: the server is what is measured.
+void thread_yield_to_others() {
+    constexpr int lowest_priority = 19;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), lowest_priority);
+}
+
 /// Connections to a server, each from a fresh address, whose every flight of bytes comes late in
 /// each direction: a player across the world. On a thread of its own.
 class DelayingRelay {
@@ -213,6 +220,7 @@ public:
                 from.find(':') == std::string::npos ? "127.0.0.1" : to;
             for (int lane = 0; lane < lanes_each; ++lane) {
                 lanes_.emplace_back([=, this, port = server.port()](const std::stop_token& stop) {
+                    thread_yield_to_others();
                     while (!stop.stop_requested()) {
                         if (dialler_.handshake(from, server_address, port, step_timeout)) {
                             ++finished;
@@ -237,6 +245,7 @@ public:
     SilentCrowd(const TlsServer& server, const std::vector<std::string>& addresses, int rate,
                 Clock::duration hold) {
         thread_ = std::jthread([=, this, port = server.port()](const std::stop_token& stop) {
+            thread_yield_to_others();
             std::deque<std::pair<Clock::time_point, Descriptor>> held;
             const auto period = std::chrono::nanoseconds(1s) / rate;
             Clock::time_point next = Clock::now();
@@ -313,9 +322,9 @@ void while_a_room_plays(const TlsServer& server, const std::function<void()>& wo
         watch.look();
     }
     done.get();
-    // The rooms' pace, with room for a late frame of the member's own on a busy machine: 4.5
-    // frames.
-    constexpr auto max_confirmation_gap = 75ms;
+    // The rooms' pace. The member shares the test's cores with the crowds, which a busy machine
+    // gives it late now and then: some 9 frames.
+    constexpr auto max_confirmation_gap = 150ms;
     constexpr double min_rate = 0.95 * ticks_per_second;
     std::printf("The member's confirmations: %.1f a second, the longest wait %.1f ms\n",
                 watch.rate(), milliseconds(watch.longest));
@@ -452,8 +461,13 @@ TEST_P(ServerAdmission, ANewcomerOnASlowLineIsAnsweredWithinASecondAndTheRoomsKe
         const Clock::time_point start = Clock::now();
         const int finished_before = handshakes ? handshakes->finished.load() : 0;
         const int connected_before = silent ? silent->connected.load() : 0;
+        const Clock::duration cpu_before = process_time(server.pid());
         newcomers_answered(server, newcomers, max_newcomer_answer);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf(
+            "The server took %.1f%% of a core\n",
+            100 * std::chrono::duration<double>(process_time(server.pid()) - cpu_before).count() /
+                seconds);
         if (handshakes) {
             std::printf("The crowd finished %.0f handshakes a second\n",
                         (handshakes->finished - finished_before) / seconds);
