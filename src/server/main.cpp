@@ -61,6 +61,7 @@ int serve(const ListenerConfig& config) {
         return EXIT_FAILURE;
     }
     server.server().capacity = files.clients;
+    server.listener().handshakes_allow(files.handshakes);
     std::printf("Listening on %s\n", server.listener().url().c_str());
     std::fflush(stdout);
     warning_print(files);

@@ -22,6 +22,7 @@ public:
                   std::function<void(const std::string& line)> log = {});
 
     const WebSocketListener& listener() const { return listener_; }
+    WebSocketListener& listener() { return listener_; }
     Server& server() { return server_; }
     /// Reads the certificate's files again (`WebSocketListener::certificate_reload`).
     CertificateLoad certificate_reload() { return listener_.certificate_reload(); }

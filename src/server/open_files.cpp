@@ -58,9 +58,13 @@ OpenFiles open_files_share(std::size_t limit, std::size_t in_use, std::size_t pe
     const std::size_t fixed = in_use + spare_files + listener_max_handshakes + listener_max_closing;
     const std::size_t per_client = files_per_client(peer_addresses);
     const std::size_t room = limit > fixed ? (limit - fixed) / per_client : 0;
+    const std::size_t clients = std::min(room, max_clients);
+    const std::size_t left_over = limit > fixed ? limit - fixed - clients * per_client : 0;
     return {.limit = limit,
             .needed = fixed + max_clients * per_client,
-            .clients = std::min(room, max_clients)};
+            .clients = clients,
+            .handshakes = listener_max_handshakes +
+                          std::min(left_over, listener_most_handshakes - listener_max_handshakes)};
 }
 
 std::string open_files_warning(const OpenFiles& files) {

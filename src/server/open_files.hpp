@@ -10,6 +10,9 @@ struct OpenFiles {
     std::size_t limit = 0;   ///< the soft limit on open files
     std::size_t needed = 0;  ///< by `max_clients` clients, handshakes, closing sockets and the rest
     std::size_t clients = 0;  ///< those that fit within the limit, at most `max_clients`
+    /// The handshakes that the listener may hold under way: more than its own 256 where the files
+    /// left over by the clients allow, as far as `listener_most_handshakes`.
+    std::size_t handshakes = 0;
 };
 
 /// Raises the soft limit on open files as far as the hard limit. The soft limit then, or the

@@ -75,6 +75,10 @@ private:
 /// The connections whose handshakes are under way that a listener holds at once, each on a socket
 /// of its own.
 inline constexpr std::size_t listener_max_handshakes = 256;
+/// As many as the open files may let it hold. More would cost the loop more in its wake-ups over
+/// their sockets than any caller is charged: 2,048 held from a flood of silent connections took
+/// twice the loop's time of 512.
+inline constexpr std::size_t listener_most_handshakes = 512;
 
 /// The sockets that a listener handed out that may be closing at once, each given up to half a
 /// second for its last messages and the closing handshake, on a socket of its own. Beyond them, a
@@ -127,6 +131,8 @@ public:
     std::uint16_t port() const { return port_; }
     /// What a client opens, such as "ws://127.0.0.1:8443/path".
     const std::string& url() const { return url_; }
+    /// Lets it hold more handshakes under way, as far as `listener_most_handshakes`.
+    void handshakes_allow(std::size_t count);
 
 private:
     struct State;

@@ -1,11 +1,11 @@
 // libsoup's own server neither limits nor times the connections that have not finished their
 // handshake, and cannot be given a `GuardedStream`. So they are accepted here, and handed to
 // libsoup once they are WebSockets. Until then a connection costs the loop next to nothing: a TLS
-// caller gets its OpenSSL connection only when its first byte has come, each step of its
-// handshake waits for its turn in the handshake budget (tls_admission.hpp), and everything is
-// driven by the loop, without threads.
+// caller gets its OpenSSL connection only when its whole ClientHello has come, each step of its
+// handshake and the reading of its request wait for their turn in the handshake budget
+// (tls_admission.hpp), all that it costs the loop from its accept to its close is charged there,
+// and everything is driven by the loop, without threads.
 
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -14,7 +14,11 @@
 #include <cstdint>
 #include <list>
 #include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "transport/address_group.hpp"
 #include "transport/detail/reading_turns.hpp"
@@ -31,11 +35,11 @@ namespace {
 
 /// For the whole of the TLS and the WebSocket handshakes.
 constexpr auto handshake_timeout = 10s;
-// Unfinished handshakes. Beyond `max_callers_per_group` of one address group the group's own oldest
-// is dropped, so that a host that dials in bursts or never finishes holds up nobody else; beyond
-// `max_callers_per_site` of one IPv6 /48, over all its /64s, the site's own oldest; beyond
-// `max_callers` in all, the oldest of all.
-constexpr std::size_t max_callers = listener_max_handshakes;
+// Unfinished handshakes. Beyond `max_callers_per_group` of one address group the group's own are
+// cut, so that a host that dials in bursts or never finishes holds up nobody else; beyond
+// `max_callers_per_site` of one IPv6 /48, over all its /64s, the site's own; and once the table is
+// full (`listener_max_handshakes`, or as many as the open files allow), those of the site and the
+// group that hold the most. Of a group, one that has sent nothing goes first, then the oldest.
 constexpr std::size_t max_callers_per_group = 32;
 constexpr std::size_t max_callers_per_site = 64;
 // Connections that the system holds until they are accepted. It turns away those of a larger
@@ -55,9 +59,13 @@ struct Caller {
     Ref<GSocket> socket;
     /// While the TLS handshake goes on.
     std::unique_ptr<TlsServerEnd> tls;
-    /// Once its first record has come whole, or its hello has been read, when its deadline moves
-    /// from the first record's to the whole handshake's.
-    bool hello_read = false;
+    /// Once its whole ClientHello has come, when its deadline moves from the first record's to the
+    /// whole handshake's.
+    bool hello_come = false;
+    /// Once it has sent a byte: a caller that has sent nothing is cut first.
+    bool spoken = false;
+    /// Of its first bytes, as many as were there at the last look.
+    std::size_t peeked = 0;
     /// Once the request can be read.
     std::shared_ptr<GuardedStream> stream;
     std::string request_head;
@@ -78,30 +86,31 @@ struct Caller {
     }
 };
 
-/// A TLS connection opens with a handshake record.
-constexpr std::uint8_t tls_handshake_record = 0x16;
+using Callers = std::list<std::shared_ptr<Caller>>;
 
-/// A record's header: its type, its version and the length of what follows, in two bytes.
-constexpr std::size_t tls_record_header_size = 5;
-constexpr std::size_t tls_record_length_at = 3;
+/// The site whose callers are counted together: the /48, or for IPv4 the group itself.
+const std::string& site_of(const BudgetAccount& account) {
+    return account.site.empty() ? account.group : account.site;
+}
 
-enum class FirstRecord { none_yet, begun, whole, other };
-
-/// Looks without reading, and so without a cost worth a turn of the budget.
-FirstRecord first_record(GSocket* socket) {
-    const int descriptor = g_socket_get_fd(socket);
-    std::array<std::uint8_t, tls_record_header_size> header{};
-    const ssize_t count = recv(descriptor, header.data(), header.size(), MSG_PEEK | MSG_DONTWAIT);
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        return FirstRecord::none_yet;
+/// Looks at the caller's first bytes without reading them. Nothing while none have come; a
+/// hang-up or an error is not TLS.
+std::optional<HelloLook> hello_look(GSocket* socket, std::span<std::uint8_t> buffer,
+                                    std::size_t& count) {
+    const ssize_t received =
+        recv(g_socket_get_fd(socket), buffer.data(), buffer.size(), MSG_PEEK | MSG_DONTWAIT);
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        return std::nullopt;
     }
-    if (count <= 0 || header[0] != tls_handshake_record) return FirstRecord::other;
-    if (static_cast<std::size_t>(count) < header.size()) return FirstRecord::begun;
-    const std::size_t length = header[tls_record_length_at] << 8 | header[tls_record_length_at + 1];
-    int available = 0;
-    if (ioctl(descriptor, FIONREAD, &available) != 0) return FirstRecord::begun;
-    return static_cast<std::size_t>(available) >= header.size() + length ? FirstRecord::whole
-                                                                         : FirstRecord::begun;
+    if (received <= 0) return HelloLook{.progress = HelloProgress::other};
+    count = static_cast<std::size_t>(received);
+    return client_hello_look(buffer.first(count));
+}
+
+/// Lets the socket be seen as readable only once `count` bytes have come, or it has ended.
+void readable_from(GSocket* socket, std::size_t count) {
+    const int bytes = static_cast<int>(count);
+    setsockopt(g_socket_get_fd(socket), SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
 }
 
 /// Why a caller whose first bytes begin no TLS record goes.
@@ -114,7 +123,7 @@ const char* not_tls_reason(GSocket* socket) {
 /// Why a caller whose time ran out goes: `handshake_timeout` or `tls_first_record_timeout`.
 const char* deadline_reason(const Caller& caller) {
     if (caller.stream) return "no WebSocket request within 10 s";
-    return caller.hello_read ? tls_failure_unfinished : tls_failure_no_hello;
+    return caller.hello_come ? tls_failure_unfinished : tls_failure_no_hello;
 }
 
 std::string host_and_port(const std::string& address, std::uint16_t port) {
@@ -136,16 +145,21 @@ struct WebSocketListener::State : LoopObject {
     Alarm pause;
     // Before the callers, which leave it as they go.
     std::shared_ptr<HandshakeBudget> budget =
-        std::make_shared<HandshakeBudget>(tls_group_share, tls_all_share);
+        std::make_shared<HandshakeBudget>(tls_group_share, tls_site_share, tls_all_share);
     /// Where TLS connections that are not players' wait to read, paid from the same budget.
     std::shared_ptr<ReadingTurns> reading_turns = std::make_shared<ReadingTurns>(budget);
     /// How many of the sockets handed out are closing.
     std::shared_ptr<std::size_t> closing = std::make_shared<std::size_t>(0);
-    std::list<std::shared_ptr<Caller>> callers;
+    std::size_t max_callers = listener_max_handshakes;
+    Callers callers;
+    /// The callers of each group, and of each site (see `site_of`).
+    std::unordered_map<std::string, std::size_t> held_by_group;
+    std::unordered_map<std::string, std::size_t> held_by_site;
     Alarm admitting;
     /// When `admitting` rings, if it is set.
     std::optional<std::chrono::microseconds> admitting_at;
     HandshakeBudget::Ticket last_ticket = 0;
+    std::vector<std::uint8_t> look_buffer = std::vector<std::uint8_t>(hello_look_limit);
 
     /// This and `socket_open` return what went wrong, or nothing.
     std::string certificate_load() {
@@ -196,17 +210,51 @@ struct WebSocketListener::State : LoopObject {
         return g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(address.get()));
     }
 
+    /// The loop's time that `work` takes is charged to `account`. For TLS callers only: ws://
+    /// keeps its own limits.
+    template <typename Work>
+    void charged(const BudgetAccount& account, Work work) {
+        if (!tls) return work();
+        const auto start = thread_cpu_now();
+        work();
+        budget->charge(account, thread_cpu_now() - start, clock_now());
+    }
+
+    /// For the work that a caller's callback does, its end included.
+    template <typename Work>
+    auto charged_to(Caller& caller, Work work) {
+        return [this, &caller, work] {
+            // A copy: the caller may be gone when the work is done.
+            const BudgetAccount account = caller.account;
+            charged(account, work);
+        };
+    }
+
     void accepting_start() {
         acceptable = socket_watch(socket.get(), [this] { callers_accept(); });
     }
 
     void callers_accept() {
-        for (int accepted = 0; accepted < max_accepts_per_turn && caller_accept(); ++accepted) {
+        for (int accepted = 0;
+             accepted < max_accepts_per_turn && strangers_have_credit() && caller_accept();
+             ++accepted) {
         }
+    }
+
+    /// While all callers together owe more than their burst, newcomers wait in the system's
+    /// queue.
+    bool strangers_have_credit() {
+        if (!tls) return true;
+        const auto credit = budget->overdraft_wait(clock_now());
+        if (!credit) return true;
+        acceptable.reset();
+        pause.set_at(*credit);
+        return false;
     }
 
     /// False once there is none left to accept for now.
     bool caller_accept() {
+        const auto start = thread_cpu_now();
         Failure failure;
         Ref<GSocket> accepted(g_socket_accept(socket.get(), nullptr, failure.out()));
         if (failure.would_block()) return false;
@@ -218,17 +266,15 @@ struct WebSocketListener::State : LoopObject {
 
         const std::string address = far_end_address(accepted.get());
         BudgetAccount account{.group = address_group(address), .site = address_site(address)};
+        auto spent = thread_cpu_now() - start;
         callers_make_room(account);
-        Caller& caller = *callers.emplace_back(std::make_shared<Caller>());
-        caller.ticket = ++last_ticket;
-        caller.account = std::move(account);
-        caller.accepted_at = clock_now();
-        caller.deadline = Alarm([this, &caller] { caller_fail(caller, deadline_reason(caller)); });
+        const auto admitted = thread_cpu_now();
+        Caller& caller = caller_add(std::move(account));
         if (tls) {
             caller.socket = std::move(accepted);
             caller.deadline.set_in(tls_first_record_timeout);
-            caller.readable =
-                socket_watch(caller.socket.get(), [this, &caller] { first_record_come(caller); });
+            caller.readable = socket_watch(
+                caller.socket.get(), charged_to(caller, [this, &caller] { hello_await(caller); }));
         } else {
             caller.deadline.set_in(handshake_timeout);
             Ref<GIOStream> connection(
@@ -239,53 +285,128 @@ struct WebSocketListener::State : LoopObject {
                                                             config.max_incoming_message);
             request_await(caller);
         }
+        spent += thread_cpu_now() - admitted;
+        if (tls) budget->charge(caller.account, spent, clock_now());
         return true;
     }
 
-    void callers_make_room(const BudgetAccount& account) {
-        const auto of_group = [&](const auto& caller) {
-            return caller->account.group == account.group;
-        };
-        const auto of_site = [&](const auto& caller) {
-            return !account.site.empty() && caller->account.site == account.site;
-        };
-        if (static_cast<std::size_t>(std::ranges::count_if(callers, of_group)) >=
-            max_callers_per_group) {
-            callers.erase(std::ranges::find_if(callers, of_group));
-        } else if (static_cast<std::size_t>(std::ranges::count_if(callers, of_site)) >=
-                   max_callers_per_site) {
-            callers.erase(std::ranges::find_if(callers, of_site));
-        } else if (callers.size() >= max_callers) {
-            callers.pop_front();
-        }
+    Caller& caller_add(BudgetAccount account) {
+        ++held_by_group[account.group];
+        ++held_by_site[site_of(account)];
+        Caller& caller = *callers.emplace_back(std::make_shared<Caller>());
+        caller.ticket = ++last_ticket;
+        caller.account = std::move(account);
+        caller.accepted_at = clock_now();
+        caller.deadline = Alarm(charged_to(caller, [this, &caller] { deadline_reach(caller); }));
+        return caller;
     }
 
-    /// The caller has begun to speak TLS, so its handshake may begin; each of its steps waits
-    /// for its turn. A hang-up or a caller that speaks no TLS is dropped at once.
-    void first_record_come(Caller& caller) {
-        const FirstRecord record = first_record(caller.socket.get());
-        if (record == FirstRecord::none_yet) return;
-        if (record == FirstRecord::other) {
+    void caller_remove(Callers::iterator gone) {
+        const BudgetAccount& account = (*gone)->account;
+        if (--held_by_group[account.group] == 0) held_by_group.erase(account.group);
+        if (--held_by_site[site_of(account)] == 0) held_by_site.erase(site_of(account));
+        callers.erase(gone);
+    }
+
+    void caller_drop(Caller& caller) {
+        const auto gone = std::ranges::find_if(
+            callers, [&](const auto& other) { return other.get() == &caller; });
+        if (gone != callers.end()) caller_remove(gone);
+    }
+
+    // Room for a newcomer. Beyond its group's places its group's own are cut, and beyond its
+    // site's the site's; in a full table, those of the site that holds the most, and of the group
+    // in it that holds the most, so that no crowd of addresses cuts one who came alone.
+    void callers_make_room(const BudgetAccount& account) {
+        if (held(held_by_group, account.group) >= max_callers_per_group) {
+            return group_cut(account.group);
+        }
+        if (!account.site.empty() && held(held_by_site, account.site) >= max_callers_per_site) {
+            return group_cut(largest_group_of(account.site));
+        }
+        if (callers.size() < max_callers) return;
+        const auto largest_site = std::ranges::max_element(
+            held_by_site, [](const auto& a, const auto& b) { return a.second < b.second; });
+        group_cut(largest_group_of(largest_site->first));
+    }
+
+    static std::size_t held(const std::unordered_map<std::string, std::size_t>& table,
+                            const std::string& name) {
+        const auto found = table.find(name);
+        return found == table.end() ? 0 : found->second;
+    }
+
+    std::string largest_group_of(const std::string& site) const {
+        std::string largest;
+        std::size_t most = 0;
+        for (const auto& caller : callers) {
+            if (site_of(caller->account) != site) continue;
+            const std::size_t count = held(held_by_group, caller->account.group);
+            if (count > most) {
+                most = count;
+                largest = caller->account.group;
+            }
+        }
+        return largest;
+    }
+
+    /// Of the group, the oldest that has sent nothing, or else the oldest; charged to the group.
+    void group_cut(const std::string& group) {
+        const auto of_group = [&](const auto& caller) { return caller->account.group == group; };
+        auto cut = std::ranges::find_if(
+            callers, [&](const auto& caller) { return of_group(caller) && !caller->spoken; });
+        if (cut == callers.end()) cut = std::ranges::find_if(callers, of_group);
+        if (cut == callers.end()) return;
+        const BudgetAccount account = (*cut)->account;
+        charged(account, [&] { caller_remove(cut); });
+    }
+
+    /// The caller has begun to speak TLS. Once its whole hello has come, its handshake may begin,
+    /// and each of its steps waits for its turn. A hang-up or a caller that speaks no TLS is
+    /// dropped at once.
+    void hello_await(Caller& caller) {
+        std::size_t count = 0;
+        const std::optional<HelloLook> look = hello_look(caller.socket.get(), look_buffer, count);
+        if (!look) return;
+        if (look->progress == HelloProgress::other) {
             return caller_fail(caller, not_tls_reason(caller.socket.get()));
         }
-        // Its turn in the budget may take a while: that is the server's time, not the caller's.
-        if (record == FirstRecord::whole) hello_come(caller);
+        caller.spoken = true;
+        if (look->progress == HelloProgress::whole) return hello_come(caller);
+        // Woken with nothing new: the caller has hung up halfway.
+        if (count <= caller.peeked) return caller_fail(caller, tls_failure_hung_up_silent);
+        caller.peeked = count;
+        readable_from(caller.socket.get(), look->bytes_needed);
+    }
+
+    /// The rest of the handshake may take its time, its wait for its turn included. Until then,
+    /// part of a hello buys a caller no more than saying nothing.
+    void hello_come(Caller& caller) {
+        caller.hello_come = true;
+        if (caller.peeked > 0) readable_from(caller.socket.get(), 1);
+        caller.deadline.set_at(caller.accepted_at + handshake_timeout);
         step_await(caller);
     }
 
-    /// The rest of the handshake may take its time. Until then, a byte or two buy a caller no
-    /// more than saying nothing.
-    void hello_come(Caller& caller) {
-        if (caller.hello_read) return;
-        caller.hello_read = true;
-        caller.deadline.set_at(caller.accepted_at + handshake_timeout);
+    /// Its own bytes have had their time; a hello that came whole in the meantime still counts.
+    void deadline_reach(Caller& caller) {
+        if (tls && !caller.hello_come) {
+            std::size_t count = 0;
+            const auto look = hello_look(caller.socket.get(), look_buffer, count);
+            if (look && look->progress == HelloProgress::whole) return hello_come(caller);
+        }
+        caller_fail(caller, deadline_reason(caller));
     }
 
     void step_await(Caller& caller) {
         caller.readable.reset();
         caller.budget = budget.get();
+        // Once it has been answered, even if only with a request for another key share, a
+        // caller's steps bring its handshake to an end.
+        const bool follow_up = caller.stream || caller.tls;
         const auto now = clock_now();
-        budget->wait(caller.ticket, caller.account, now);
+        budget->wait(caller.ticket, caller.account, now,
+                     follow_up ? StepKind::follow_up : StepKind::first);
         admitting_schedule(*budget->next_admission(now));
     }
 
@@ -304,26 +425,28 @@ struct WebSocketListener::State : LoopObject {
             if (!ticket) break;
             const auto admitted = std::ranges::find_if(
                 callers, [&](const auto& caller) { return caller->ticket == *ticket; });
-            if (admitted != callers.end()) handshake_step(**admitted);
+            if (admitted == callers.end()) continue;
+            Caller& caller = **admitted;
+            caller.budget = nullptr;
+            charged_to(caller, [this, &caller] {
+                if (caller.stream) return request_read(caller);
+                handshake_step(caller);
+            })();
         }
         if (const auto next = budget->next_admission(clock_now())) admitting_schedule(*next);
     }
 
-    /// Takes the handshake as far as it goes without waiting, and charges the group for it.
+    /// Takes the handshake as far as it goes without waiting.
     void handshake_step(Caller& caller) {
-        caller.budget = nullptr;
-        const auto start = clock_now();
         if (!caller.tls) {
             caller.tls = std::make_unique<TlsServerEnd>(
                 tls, Ref<GSocket>(G_SOCKET(g_object_ref(caller.socket.get()))));
         }
         const TlsStep step = caller.tls->handshake();
-        budget->charge(caller.account, clock_now() - start, clock_now());
-        if (caller.tls->hello_read()) hello_come(caller);
-
         const auto await = [&](GIOCondition condition) {
             caller.readable = socket_watch(
-                caller.socket.get(), [this, &caller] { step_await(caller); }, condition);
+                caller.socket.get(), charged_to(caller, [this, &caller] { step_await(caller); }),
+                condition);
         };
         switch (step) {
             case TlsStep::wants_read: return await(G_IO_IN);
@@ -337,8 +460,12 @@ struct WebSocketListener::State : LoopObject {
         }
     }
 
+    /// Over TLS, reading the request waits for its turn as a handshake's step does.
     void request_await(Caller& caller) {
-        caller.readable = caller.stream->read_watch([this, &caller] { request_read(caller); });
+        caller.readable = caller.stream->read_watch(charged_to(caller, [this, &caller] {
+            if (tls) return step_await(caller);
+            request_read(caller);
+        }));
     }
 
     void request_read(Caller& caller) {
@@ -374,12 +501,10 @@ struct WebSocketListener::State : LoopObject {
         caller_drop(caller);
     }
 
-    void caller_drop(Caller& caller) {
-        callers.remove_if([gone = &caller](const auto& other) { return other.get() == gone; });
-    }
-
     void close() override {
         callers.clear();
+        held_by_group.clear();
+        held_by_site.clear();
         acceptable.reset();
         pause = {};
         admitting = {};
@@ -409,4 +534,10 @@ CertificateLoad WebSocketListener::certificate_reload() {
     CertificateLoad load;
     if (state_) state_->loop.call([&] { load = state_->certificate_reload(); });
     return load;
+}
+
+void WebSocketListener::handshakes_allow(std::size_t count) {
+    state_->loop.call([&] {
+        state_->max_callers = std::clamp(count, listener_max_handshakes, listener_most_handshakes);
+    });
 }

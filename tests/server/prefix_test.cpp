@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <ranges>
 #include <thread>
 #include <vector>
 
@@ -320,7 +321,7 @@ bool ended_by_server(const Descriptor& connection) {
     return poll(&watched, 1, 0) == 1;
 }
 
-TEST(ServerPrefix, ThreeSlash64sOfOneSlash48HaveSixtyFourHandshakesUnderWayAndTheOldestAreCut) {
+TEST(ServerPrefix, ThreeSlash64sOfOneSlash48HaveSixtyFourHandshakesUnderWayAndTheLargestAreCut) {
     if (!in_namespace()) return in_namespace_test();
 
     const ServerProcess server({"--listen", "[::]:0"});
@@ -347,9 +348,11 @@ TEST(ServerPrefix, ThreeSlash64sOfOneSlash48HaveSixtyFourHandshakesUnderWayAndTh
     }
     std::printf("Silent callers cut, of each /64: %d, %d, %d\n", cut_of_group[1], cut_of_group[2],
                 cut_of_group[3]);
-    // The site's oldest: all of the first /64's.
-    EXPECT_EQ(cut_of_group[1], silent_site_groups * silent_callers_per_group - site_handshakes);
-    EXPECT_EQ(cut_of_group[2] + cut_of_group[3], 0);
+    // Those of the /64 that holds the most, so that the three are left with a third each.
+    EXPECT_EQ(cut_of_group[1] + cut_of_group[2] + cut_of_group[3],
+              silent_site_groups * silent_callers_per_group - site_handshakes);
+    const auto [fewest, most] = std::ranges::minmax(cut_of_group | std::views::drop(1));
+    EXPECT_LE(most - fewest, 1);
     thread.loop().call([&] { newcomer = {}; });
 }
 
