@@ -48,8 +48,9 @@ struct StreamPair {
 TEST(ReadingTurns, AGroupOverItsShareWaitsWhileAPlayerOfItAndAnotherGroupRead) {
     EventLoop loop;
     // A thousandth of the loop for each group, and already spent many times over by group "a".
+    const LoopShare unbounded{.per_second = 1e9, .burst = 1e9};
     const auto budget = std::make_shared<HandshakeBudget>(
-        LoopShare{.per_second = 1'000, .burst = 1'000}, LoopShare{.per_second = 1e9, .burst = 1e9});
+        LoopShare{.per_second = 1'000, .burst = 1'000}, unbounded, unbounded);
     budget->charge({.group = "a"}, 10s, clock_now());
     const auto turns = std::make_shared<ReadingTurns>(budget);
 

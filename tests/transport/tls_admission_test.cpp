@@ -225,8 +225,9 @@ TEST(ClientHello, HasComeOnlyWhenItIsWhole) {
     for (const Case& row : cases) {
         const HelloLook look = client_hello_look(row.bytes);
         EXPECT_EQ(look.progress, row.progress) << row.name;
-        if (row.progress == HelloProgress::begun)
+        if (row.progress == HelloProgress::begun) {
             EXPECT_EQ(look.bytes_needed, row.bytes_needed) << row.name;
+        }
     }
     // A hello larger than is looked at counts as come once that much has.
     std::vector<std::uint8_t> huge = {0x16, 3, 1, 0x47, 0xfb, 1, 0, 0xff, 0xff};

@@ -152,7 +152,7 @@ gssize GuardedStream::taken_give(void* buffer, std::size_t size, GError** error)
         taken_at_ += count;
         unfinished_ += count;
         // What the reader then does with the bytes is the connection's cost too.
-        if (takes_turns() && !reader_since_) reader_since_ = loop_cpu_now();
+        if (takes_turns() && !reader_since_) reader_since_ = thread_cpu_now();
         if (taken_at_ == taken_.size()) {
             taken_.clear();
             taken_at_ = 0;
@@ -170,7 +170,7 @@ gssize GuardedStream::taken_give(void* buffer, std::size_t size, GError** error)
 void GuardedStream::turn_take() {
     waiting_turn_ = false;
     if (!end_) return;
-    const auto start = loop_cpu_now();
+    const auto start = thread_cpu_now();
     for (int reads = 0; reads < max_reads_per_turn && taken_.size() < max_burst; ++reads) {
         const std::size_t had = taken_.size();
         taken_.resize(max_burst);
@@ -187,7 +187,7 @@ void GuardedStream::turn_take() {
         }
         break;
     }
-    turns_->charge(account_, loop_cpu_now() - start);
+    turns_->charge(account_, thread_cpu_now() - start);
     reader_wake();
 }
 
@@ -209,7 +209,7 @@ void GuardedStream::reader_wake() {
 GSource* GuardedStream::read_source() {
     // The reader has done with what it read.
     if (reader_since_) {
-        if (takes_turns()) turns_->charge(account_, loop_cpu_now() - *reader_since_);
+        if (takes_turns()) turns_->charge(account_, thread_cpu_now() - *reader_since_);
         reader_since_.reset();
     }
     // Once closed, a read at once tells the reader so.
@@ -234,9 +234,9 @@ bool GuardedStream::write(std::string_view bytes) {
 void GuardedStream::flush() {
     writable_.reset();
     // A stranger pays for what it is sent as well.
-    const auto start = takes_turns() ? loop_cpu_now() : std::chrono::microseconds{};
+    const auto start = takes_turns() ? thread_cpu_now() : std::chrono::microseconds{};
     flush_writes();
-    if (takes_turns()) turns_->charge(account_, loop_cpu_now() - start);
+    if (takes_turns()) turns_->charge(account_, thread_cpu_now() - start);
 }
 
 void GuardedStream::flush_writes() {

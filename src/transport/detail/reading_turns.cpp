@@ -1,18 +1,9 @@
 #include "transport/detail/reading_turns.hpp"
 
-#include <time.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "transport/detail/guarded_stream.hpp"
-
-std::chrono::microseconds loop_cpu_now() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::duration_cast<std::chrono::microseconds>(
-                                                  std::chrono::nanoseconds(now.tv_nsec));
-}
 
 namespace {
 

@@ -19,10 +19,6 @@
 
 class GuardedStream;
 
-/// The loop's thread's own CPU time, in microseconds: what a step cost the loop, whatever else the
-/// machine was busy with meanwhile.
-std::chrono::microseconds loop_cpu_now();
-
 /// Turns taken in one turn of the loop stop after this long, so that strangers delay a tick by
 /// little more than one turn.
 inline constexpr std::chrono::microseconds reading_slice{1000};

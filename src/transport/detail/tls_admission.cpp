@@ -16,7 +16,6 @@ constexpr std::uint64_t rounds_remembered = 4;
 constexpr double least_credit = 1;  // µs
 
 // A TLS record: its type, its version and the length of what follows, in two bytes.
-constexpr std::uint8_t handshake_record = 0x16;
 constexpr std::size_t record_header_size = 5;
 constexpr std::size_t record_length_at = 3;
 /// The longest record that TLS allows, with what encryption may add; TLS refuses a longer one.
@@ -59,7 +58,8 @@ constexpr HelloLook whole = {.progress = HelloProgress::whole};
 }  // namespace
 
 HelloLook client_hello_look(std::span<const std::uint8_t> bytes) {
-    if (!bytes.empty() && bytes[0] != handshake_record) return {.progress = HelloProgress::other};
+    if (!bytes.empty() && bytes[0] != tls_handshake_record)
+        return {.progress = HelloProgress::other};
     HelloMessage hello;
     std::size_t at = 0;
     while (true) {
@@ -71,7 +71,8 @@ HelloLook client_hello_look(std::span<const std::uint8_t> bytes) {
         // Anything but more of a hello is for TLS to refuse, with its alert.
         const std::size_t length =
             std::size_t{rest[record_length_at]} << 8 | rest[record_length_at + 1];
-        if (rest[0] != handshake_record || length == 0 || length > max_record_length) return whole;
+        if (rest[0] != tls_handshake_record || length == 0 || length > max_record_length)
+            return whole;
         const std::size_t carried = std::min(length, rest.size() - record_header_size);
         hello.take(rest.subspan(record_header_size, carried));
         if (hello.header_count == message_header_size &&

@@ -28,6 +28,9 @@
 inline constexpr std::chrono::seconds tls_first_record_timeout{3};
 
 /// How far a caller's first bytes have come.
+/// The type of the record that a TLS connection opens with.
+inline constexpr std::uint8_t tls_handshake_record = 0x16;
+
 enum class HelloProgress {
     begun,  ///< a TLS handshake record so far, without the whole ClientHello
     whole,  ///< the whole ClientHello, or something that TLS itself must answer with an alert
