@@ -419,6 +419,10 @@ struct WebSocketListener::State : LoopObject {
 
     void handshakes_admit() {
         admitting_at.reset();
+        // Strangers' reads take turns with the steps at the strangers' share.
+        if (reading_turns->steps_give_way(clock_now())) {
+            return admitting_schedule(clock_now() + giving_way_time);
+        }
         const auto start = clock_now();
         while (clock_now() - start < tls_admission_slice) {
             const auto ticket = budget->admit(clock_now());
@@ -428,6 +432,7 @@ struct WebSocketListener::State : LoopObject {
             if (admitted == callers.end()) continue;
             Caller& caller = **admitted;
             caller.budget = nullptr;
+            reading_turns->steps_taken();
             charged_to(caller, [this, &caller] {
                 if (caller.stream) return request_read(caller);
                 handshake_step(caller);
@@ -453,9 +458,11 @@ struct WebSocketListener::State : LoopObject {
             case TlsStep::wants_write: return await(G_IO_OUT);
             case TlsStep::failed: return caller_fail(caller, caller.tls->failure());
             case TlsStep::done:
+                // Its request is read in the handshake's turns, a step of its own, and only the
+                // WebSocket reads in the strangers' reading turns.
                 caller.stream = std::make_shared<GuardedStream>(
                     std::move(caller.socket), std::move(caller.tls), config.max_incoming_message,
-                    reading_turns, caller.account);
+                    nullptr, caller.account);
                 return request_await(caller);
         }
     }
@@ -488,6 +495,7 @@ struct WebSocketListener::State : LoopObject {
     }
 
     void hand_over(std::shared_ptr<GuardedStream> stream) {
+        if (tls) stream->turns_join(reading_turns);
         const auto state = std::make_shared<WebSocket::State>(loop);
         state->accept(std::move(stream), config.max_incoming_message, closing);
         later([this, accepted = std::make_shared<WebSocket>(state)] {

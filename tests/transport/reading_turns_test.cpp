@@ -30,7 +30,7 @@ struct StreamPair {
     }
     StreamPair(const StreamPair&) = delete;
     ~StreamPair() {
-        stream->close();
+        if (stream) stream->close();
         close(far_end);
     }
 
@@ -43,12 +43,50 @@ struct StreamPair {
     }
 };
 
+/// Handshakes without end from many groups, their steps taken as the listener takes them: each
+/// costs `step_cost` of the strangers' share, and its caller has its next step waiting at once.
+class StepFlood {
+public:
+    static constexpr auto step_cost = 500us;
+
+    StepFlood(HandshakeBudget& budget, ReadingTurns& turns, int groups)
+        : budget_(budget), turns_(turns), admitting_([this] { admit(); }) {
+        for (int group = 1; group <= groups; ++group) {
+            budget_.wait(static_cast<HandshakeBudget::Ticket>(group), account(group), clock_now());
+        }
+        admitting_.set_in(0us);
+    }
+
+    int steps = 0;
+
+private:
+    static BudgetAccount account(HandshakeBudget::Ticket ticket) {
+        return {.group = "crowd " + std::to_string(ticket)};
+    }
+
+    void admit() {
+        if (turns_.steps_give_way(clock_now())) return admitting_.set_in(giving_way_time);
+        while (const auto ticket = budget_.admit(clock_now())) {
+            turns_.steps_taken();
+            budget_.charge(account(*ticket), step_cost, clock_now());
+            budget_.wait(*ticket, account(*ticket), clock_now());
+            ++steps;
+        }
+        admitting_.set_at(*budget_.next_admission(clock_now()));
+    }
+
+    HandshakeBudget& budget_;
+    ReadingTurns& turns_;
+    Alarm admitting_;
+};
+
+constexpr LoopShare unbounded{.per_second = 1e9, .burst = 1e9};
+
 }  // namespace
 
 TEST(ReadingTurns, AGroupOverItsShareWaitsWhileAPlayerOfItAndAnotherGroupRead) {
     EventLoop loop;
     // A thousandth of the loop for each group, and already spent many times over by group "a".
-    const LoopShare unbounded{.per_second = 1e9, .burst = 1e9};
     const auto budget = std::make_shared<HandshakeBudget>(
         LoopShare{.per_second = 1'000, .burst = 1'000}, unbounded, unbounded);
     budget->charge({.group = "a"}, 10s, clock_now());
@@ -76,4 +114,31 @@ TEST(ReadingTurns, AGroupOverItsShareWaitsWhileAPlayerOfItAndAnotherGroupRead) {
     // Once it is a player's, it no longer waits.
     stranger.stream->player_set(true);
     EXPECT_EQ(stranger.read(), "hello");
+}
+
+// Handshake steps and reads draw on the same share of all strangers, and a crowd of groups always
+// has a step that may go. Neither may keep the other out.
+TEST(ReadingTurns, AStrangersReadsTakeTurnsWithTheStepsOfACrowdOfHandshakes) {
+    EventLoop loop;
+    // All strangers together: a fifth of the loop, 1 ms at once.
+    const auto budget = std::make_shared<HandshakeBudget>(
+        unbounded, unbounded, LoopShare{.per_second = 200'000, .burst = 1'000});
+    const auto turns = std::make_shared<ReadingTurns>(budget);
+    const StepFlood crowd(*budget, *turns, 16);
+    run_for(loop, 50ms);
+
+    const StreamPair stranger(turns, "stranger");
+    for (const std::string message : {"list", "join", "list again"}) {
+        const int steps_before = crowd.steps;
+        ASSERT_EQ(write(stranger.far_end, message.data(), message.size()),
+                  static_cast<ssize_t>(message.size()));
+        std::string read;
+        ASSERT_TRUE(run_until(
+            loop, [&] { return !(read = stranger.read()).empty(); }, 1s))
+            << message;
+        EXPECT_EQ(read, message);
+        // And the crowd's steps went on meanwhile.
+        run_for(loop, 20ms);
+        EXPECT_GT(crowd.steps, steps_before) << message;
+    }
 }

@@ -41,6 +41,10 @@ public:
     }
     void message_completed() { unfinished_ = 0; }
 
+    /// From now on the connection reads only in its turns there, as if it had been made with them.
+    /// Until then its owner reads it in turns of its own, and pays for that: the listener does so
+    /// for a caller's request, in the handshake's turns.
+    void turns_join(std::shared_ptr<ReadingTurns> turns) { turns_ = std::move(turns); }
     /// A player's connection reads whenever it has bytes, and is charged nothing: its own traffic
     /// meets no limit but the server's.
     void player_set(bool player);

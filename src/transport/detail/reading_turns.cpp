@@ -39,6 +39,16 @@ void ReadingTurns::charge(const BudgetAccount& account, std::chrono::microsecond
     budget_->charge(account, spent, clock_now());
 }
 
+bool ReadingTurns::steps_give_way(Time now) const {
+    return steps_last_ && ready(now);
+}
+
+bool ReadingTurns::ready(Time now) const {
+    return std::ranges::any_of(turns_, [&](const std::string& group) {
+        return !budget_->credit_wait(waiting_.find(group)->second.front()->account(), now);
+    });
+}
+
 GuardedStream* ReadingTurns::next(Time now) {
     // Each group with waiting streams is asked once, from the one whose turn it is.
     for (std::size_t asked = 0; asked < turns_.size(); ++asked) {
@@ -64,17 +74,19 @@ GuardedStream* ReadingTurns::next(Time now) {
 
 void ReadingTurns::serve() {
     serving_at_.reset();
-    // A handshake step that may go now goes first: what a newcomer needs before it can say
-    // anything, and what a flood of records would otherwise take the shares from.
+    // After a turn of reads, a handshake step that may go now goes first: what a newcomer needs
+    // before it can say anything, and what a flood of records would otherwise take the shares
+    // from.
     const auto admission = budget_->next_admission(clock_now());
-    if (admission && *admission <= clock_now()) {
-        serving_schedule(clock_now() + handshakes_first_delay);
+    if (!steps_last_ && admission && *admission <= clock_now()) {
+        serving_schedule(clock_now() + giving_way_time);
         return;
     }
     const Time start = clock_now();
     while (clock_now() - start < reading_slice) {
         GuardedStream* const stream = next(clock_now());
         if (!stream) break;
+        steps_last_ = false;
         stream->turn_take();
     }
     if (turns_.empty()) return;
