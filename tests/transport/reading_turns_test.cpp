@@ -116,6 +116,34 @@ TEST(ReadingTurns, AGroupOverItsShareWaitsWhileAPlayerOfItAndAnotherGroupRead) {
     EXPECT_EQ(stranger.read(), "hello");
 }
 
+TEST(ReadingTurns, AGroupOverItsShareReadsOnceItHasCreditAgainAndAStreamThatGoesLeavesItsTurn) {
+    EventLoop loop;
+    // A thousandth of the loop for each group; group "a" owes 100 ms of the loop's time.
+    const LoopShare thousandth{.per_second = 1'000, .burst = 1'000};
+    const auto budget = std::make_shared<HandshakeBudget>(thousandth, unbounded, unbounded);
+    budget->charge({.group = "a"}, 1100us, clock_now());
+    const auto turns = std::make_shared<ReadingTurns>(budget);
+
+    auto closed = std::make_unique<StreamPair>(turns, "a");
+    auto destroyed = std::make_unique<StreamPair>(turns, "a");
+    const StreamPair last(turns, "a");
+    for (const StreamPair* pair :
+         std::initializer_list<const StreamPair*>{closed.get(), destroyed.get(), &last}) {
+        ASSERT_EQ(write(pair->far_end, "hello", 5), 5);
+        EXPECT_EQ(pair->read(), "");
+    }
+    // Gone while they wait: the turns are theirs no more.
+    closed->stream->close();
+    destroyed->stream.reset();
+    run_for(loop, 20ms);
+    EXPECT_EQ(last.read(), "");
+
+    std::string read;
+    ASSERT_TRUE(run_until(
+        loop, [&] { return !(read = last.read()).empty(); }, 2s));
+    EXPECT_EQ(read, "hello");
+}
+
 // Handshake steps and reads draw on the same share of all strangers, and a crowd of groups always
 // has a step that may go. Neither may keep the other out.
 TEST(ReadingTurns, AStrangersReadsTakeTurnsWithTheStepsOfACrowdOfHandshakes) {
