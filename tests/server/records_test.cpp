@@ -72,11 +72,12 @@ const FloodCase flood_cases[] = {
      .addresses = 1},
 };
 
-/// The longest that a lobby member may wait for its next confirmed tick: three frames. The members
-/// see confirmations only in their own steps, 60 a second, so the wait is measured in whole frames,
-/// and a busy machine may start one of those steps a frame late.
+/// The longest that a lobby member may wait for its next confirmed tick: 50 ms, and room for one
+/// of its steps that a busy machine starts a frame late. The members see confirmations only in
+/// their own steps, 60 a second, so the waits come near whole frames (50 ms is three), and a limit
+/// of whole frames would be met by a wait of just that: it has half a frame more.
 constexpr auto max_confirmation_gap = 50ms;
-constexpr auto step_lateness_allowance = std::chrono::nanoseconds(1s) / ticks_per_second;
+constexpr auto step_lateness_allowance = std::chrono::nanoseconds(1s) / ticks_per_second + 8ms;
 /// Of the confirmed ticks that 60 Hz would give while the flood goes on.
 constexpr double min_confirmation_share = 0.95;
 constexpr auto max_first_answer = 500ms;
