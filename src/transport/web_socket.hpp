@@ -80,9 +80,10 @@ inline constexpr std::size_t listener_max_handshakes = 256;
 /// twice the loop's time of 512.
 inline constexpr std::size_t listener_most_handshakes = 512;
 
-/// The sockets that a listener handed out that may be closing at once, each given up to half a
-/// second for its last messages and the closing handshake, on a socket of its own. Beyond them, a
-/// socket that closes is cut at once, after what it was last sent.
+/// The sockets that a TLS listener handed out that may be closing at once, whichever end began the
+/// close, each given up to half a second for its last messages and the closing handshake, on a
+/// socket of its own. Beyond them, a socket that closes is cut at once, after what it was last
+/// sent. A plain listener's are not counted: each has its half second.
 inline constexpr std::size_t listener_max_closing = 64;
 
 struct ListenerConfig {

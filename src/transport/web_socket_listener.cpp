@@ -497,7 +497,8 @@ struct WebSocketListener::State : LoopObject {
     void hand_over(std::shared_ptr<GuardedStream> stream) {
         if (tls) stream->turns_join(reading_turns);
         const auto state = std::make_shared<WebSocket::State>(loop);
-        state->accept(std::move(stream), config.max_incoming_message, closing);
+        // A plain server's closing WebSockets are not counted: each has its half second.
+        state->accept(std::move(stream), config.max_incoming_message, tls ? closing : nullptr);
         later([this, accepted = std::make_shared<WebSocket>(state)] {
             if (on_accept) on_accept(std::move(*accepted));
         });

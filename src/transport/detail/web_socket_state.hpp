@@ -20,8 +20,8 @@ struct WebSocket::State : LoopObject {
     /// The client's side: starts the opening handshake.
     void connect(const std::string& url, const std::string& trust_file,
                  const std::string& local_address);
-    /// The server's side: takes over a stream whose handshake is done. `closing` counts the
-    /// listener's sockets that are closing, at most `listener_max_closing`.
+    /// The server's side: takes over a stream whose handshake is done. `closing`, if any, counts
+    /// the listener's sockets that are closing, at most `listener_max_closing`.
     void accept(std::shared_ptr<GuardedStream> stream, std::size_t max_message,
                 std::shared_ptr<std::size_t> closing);
 
