@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "transport/event_loop.hpp"
 
@@ -41,6 +42,8 @@ public:
     bool would_block() const { return g_error_matches(error_, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK); }
     bool matches(GQuark domain, int code) const { return g_error_matches(error_, domain, code); }
     bool is_in(GQuark domain) const { return error_ && error_->domain == domain; }
+    /// Hands the error over, to be freed by whoever takes it.
+    GError* release() { return std::exchange(error_, nullptr); }
 
 private:
     GError* error_ = nullptr;

@@ -182,8 +182,8 @@ void GuardedStream::turn_take() {
         if (count == 0) {
             taken_end_ = true;
         } else {
-            g_set_error_literal(&taken_failure_, G_IO_ERROR, G_IO_ERROR_FAILED,
-                                failure.text().c_str());
+            // As the end gave it, for the reader to tell one failure from another.
+            taken_failure_ = failure.release();
         }
         break;
     }

@@ -252,13 +252,6 @@ TlsServerEnd::~TlsServerEnd() {
     context_->connection_closed();
 }
 
-bool TlsServerEnd::hello_read() const {
-    if (!ssl_) return false;
-    // The server is still reading the hello while it has not begun its answer.
-    const OSSL_HANDSHAKE_STATE state = SSL_get_state(ssl_.get());
-    return state != TLS_ST_BEFORE && state != TLS_ST_SR_CLNT_HELLO;
-}
-
 TlsStep TlsServerEnd::handshake() {
     if (!ssl_) return TlsStep::failed;
     ERR_clear_error();

@@ -68,12 +68,12 @@ public:
     /// Takes the handshake as far as it goes without waiting. The first call answers the
     /// ClientHello, which is the costly step: it signs with the server's key.
     TlsStep handshake();
-    /// Whether the handshake has read the caller's whole hello and begun its answer.
-    bool hello_read() const;
     /// Why the handshake failed, once it has, for the host's log.
     const std::string& failure() const { return failure_; }
 
-    /// Fails, and reads no more, once the caller's records carry too little (`flooding`).
+    /// Fails, and reads no more, once the caller's records carry too little: far fewer bytes of
+    /// data than records (under 4 bytes a record on average, over a window of 128 records), or
+    /// more than 4 key updates a minute. No client sends such a flood.
     gssize read(void* buffer, std::size_t size, GError** error) override;
     gssize write(const void* bytes, std::size_t size, GError** error) override;
     bool ready_to_read() override;
@@ -81,11 +81,6 @@ public:
     void close_notify() override;
     GSource* read_source() override;
     GSource* write_source() override;
-
-    /// Whether the caller, its handshake done, has sent far fewer bytes of data than records
-    /// (records of under 4 bytes on average, a window of 128 records at a time), or more than 4
-    /// key updates a minute: a flood, which no client sends.
-    bool flooding() const { return flooding_; }
 
 private:
     /// OpenSSL's message callback, which counts the caller's records and key updates.
