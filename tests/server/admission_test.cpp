@@ -231,6 +231,14 @@ public:
         }
     }
 
+    HandshakeCrowd(const HandshakeCrowd&) = delete;
+    HandshakeCrowd& operator=(const HandshakeCrowd&) = delete;
+    /// All lanes are told to stop before any is waited for: one by one, each would wait for its
+    /// last handshake behind all the others' that go on meanwhile, a minute in all.
+    ~HandshakeCrowd() {
+        for (std::jthread& lane : lanes_) lane.request_stop();
+    }
+
     std::atomic<int> finished = 0;
 
 private:
@@ -323,8 +331,10 @@ void while_a_room_plays(const TlsServer& server, const std::function<void()>& wo
     }
     done.get();
     // The rooms' pace. The member shares the test's cores with the crowds, which a busy machine
-    // gives it late now and then: some 9 frames.
-    constexpr auto max_confirmation_gap = 150ms;
+    // gives it late now and then: some 9 frames. It sees confirmations only in its own steps, so
+    // the waits come near whole frames, and the limit has half a frame more.
+    constexpr auto frame = std::chrono::nanoseconds(1s) / ticks_per_second;
+    constexpr auto max_confirmation_gap = 9 * frame + frame / 2;
     constexpr double min_rate = 0.95 * ticks_per_second;
     std::printf("The member's confirmations: %.1f a second, the longest wait %.1f ms\n",
                 watch.rate(), milliseconds(watch.longest));
