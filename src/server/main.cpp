@@ -51,7 +51,8 @@ int serve(const ListenerConfig& config) {
         log_line(server.listener().error());
         return EXIT_FAILURE;
     }
-    loop.on_signal(SIGHUP, [&] { certificate_reload(server, config); });
+    // Declared after the server, so that SIGHUP no longer reaches it while the loop closes.
+    const SignalJob reload = loop.on_signal(SIGHUP, [&] { certificate_reload(server, config); });
     // Counted once the listener is open, which is among what the server needs besides its clients.
     const OpenFiles files =
         open_files_share(open_file_limit, open_files_in_use(), peer_local_address_count());

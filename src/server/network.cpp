@@ -154,3 +154,7 @@ NetworkServer::NetworkServer(EventLoop& loop, ListenerConfig config,
     });
     timer_ = Timer(loop, tick_period, [this] { server_tick(server_); });
 }
+
+NetworkServer::~NetworkServer() {
+    if (handshake_log_.write) handshake_log_flush(handshake_log_);
+}

@@ -20,6 +20,10 @@ public:
     /// line of the log of failed handshakes goes to `log`.
     NetworkServer(EventLoop& loop, ListenerConfig config,
                   std::function<void(const std::string& line)> log = {});
+    /// Tells the log the failed handshakes that it has counted but not yet told.
+    ~NetworkServer();
+    NetworkServer(const NetworkServer&) = delete;
+    NetworkServer& operator=(const NetworkServer&) = delete;
 
     const WebSocketListener& listener() const { return listener_; }
     WebSocketListener& listener() { return listener_; }

@@ -116,19 +116,30 @@ void EventLoop::stop_on_signals() {
     });
 }
 
-void EventLoop::on_signal(int signal, std::function<void()> job) {
-    const auto on_signal = [](void* job) -> gboolean {
-        (*static_cast<std::function<void()>*>(job))();
+SignalJob EventLoop::on_signal(int signal, std::function<void()> job) {
+    using Job = std::shared_ptr<std::function<void()>>;
+    const auto on_signal = [](void* kept) -> gboolean {
+        // A copy, as the job may drop itself.
+        const std::function<void()> job = **static_cast<Job*>(kept);
+        if (job) job();
         return G_SOURCE_CONTINUE;
     };
+    auto shared = std::make_shared<std::function<void()>>(std::move(job));
     call([&] {
         GSource* source = g_unix_signal_source_new(signal);
-        auto* owned = new std::function<void()>(std::move(job));
-        g_source_set_callback(source, on_signal, owned,
-                              [](void* job) { delete static_cast<std::function<void()>*>(job); });
+        g_source_set_callback(source, on_signal, new Job(shared),
+                              [](void* kept) { delete static_cast<Job*>(kept); });
         g_source_attach(source, state_->context.get());
         state_->signals.emplace_back(source);
     });
+    return {*this, std::move(shared)};
+}
+
+void SignalJob::drop() noexcept {
+    if (!loop_) return;
+    // The source stays with the loop: removing it would give the signal back its default, which
+    // ends the process.
+    std::exchange(loop_, nullptr)->call([&] { *job_ = nullptr; });
 }
 
 void EventLoop::wakeups_batch() {

@@ -19,8 +19,11 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "transport/handle.hpp"
+
+class SignalJob;
 
 /// A loop that belongs to the thread that makes it, which also runs and destroys it.
 class EventLoop {
@@ -36,8 +39,9 @@ public:
     /// From now on SIGINT and SIGTERM stop the loop instead of ending the process.
     void stop_on_signals();
     /// From now on `signal`, one of SIGHUP, SIGUSR1 and SIGUSR2, runs `job` on the loop's thread
-    /// instead of ending the process.
-    void on_signal(int signal, std::function<void()> job);
+    /// instead of ending the process, for as long as the handle lives: declare it after what the
+    /// job uses. Once it is gone, the signal is ignored until the loop ends, its closing included.
+    [[nodiscard]] SignalJob on_signal(int signal, std::function<void()> job);
 
     /// For a server, where waking for each packet costs more than handling it: from now on the
     /// loop lets packets and posted jobs gather for up to 4 ms. Timers stay punctual.
@@ -56,6 +60,30 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+};
+
+/// Keeps a job of `EventLoop::on_signal`. Destroying it, or assigning to it, drops the job, and
+/// returns when the job no longer runs.
+class SignalJob {
+public:
+    SignalJob() = default;
+    SignalJob(EventLoop& loop, std::shared_ptr<std::function<void()>> job)
+        : loop_(&loop), job_(std::move(job)) {}
+    SignalJob(SignalJob&& other) noexcept
+        : loop_(std::exchange(other.loop_, nullptr)), job_(std::move(other.job_)) {}
+    SignalJob& operator=(SignalJob other) noexcept {
+        drop();
+        loop_ = std::exchange(other.loop_, nullptr);
+        job_ = std::move(other.job_);
+        return *this;
+    }
+    ~SignalJob() { drop(); }
+
+private:
+    void drop() noexcept;
+
+    EventLoop* loop_ = nullptr;
+    std::shared_ptr<std::function<void()>> job_;
 };
 
 /// An event loop that runs on a thread of its own for as long as this object lives.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
@@ -27,6 +28,8 @@ struct FilesCase {
     /// for their paths. Empty for files that draw no line at all.
     std::vector<std::string> line;
     bool certificate_missing = false;
+    /// The key's path names a FIFO, which nothing writes to, in place of a file.
+    bool key_pipe = false;
 };
 
 std::string paths_put(std::string text, const std::string& certificate, const std::string& key) {
@@ -119,6 +122,12 @@ TEST(ServerCertificateFiles, StartOrRefuseWithALineNamingTheFileAtFault) {
          .starts = false,
          .line = {"The certificate file CERT was not found"},
          .certificate_missing = true},
+        {.name = "a pipe for the key",
+         .certificate = authority.chain_of(good),
+         .key = "",
+         .starts = false,
+         .line = {"The key file KEY is a pipe, not a PEM file"},
+         .key_pipe = true},
         {.name = "Ed25519",
          .certificate = authority.chain_of(edwards),
          .key = pem_of(edwards.key.get()),
@@ -137,7 +146,11 @@ TEST(ServerCertificateFiles, StartOrRefuseWithALineNamingTheFileAtFault) {
         const std::string certificate = files.certificate_missing
                                             ? folder.path("absent.pem")
                                             : folder.write("fullchain.pem", files.certificate);
-        const std::string key = folder.write("privkey.pem", files.key);
+        const std::string key =
+            files.key_pipe ? folder.path("pipe.pem") : folder.write("privkey.pem", files.key);
+        if (files.key_pipe) {
+            ASSERT_EQ(mkfifo(key.c_str(), 0600), 0);
+        }
         // In a session of its own, without a terminal that a prompt could wait on.
         ServerProcess server({"--listen", "127.0.0.1:0", "--cert", certificate, "--key", key},
                              {"/bin/sh", "-c", "exec setsid \"$0\" \"$@\""});
@@ -230,6 +243,33 @@ TEST(ServerCertificateFiles, SighupServesRenewedFilesToNewCallersWhileLobbiesPla
     EXPECT_TRUE(plays_on());
 
     EXPECT_EQ(server.end(SIGTERM), 0);
+}
+
+TEST(ServerCertificateFiles, SighupWhileTheServerEndsLetsItEndCleanly) {
+    constexpr auto hangup_after_end = std::chrono::milliseconds(50);
+    const TestAuthority authority;
+    const Signed served = authority.server_sign(KeyKind::p256);
+    const FileFolder folder;
+    const std::string certificate = folder.write("fullchain.pem", authority.chain_of(served));
+    const std::string key = folder.write("privkey.pem", pem_of(served.key.get()));
+    const std::string root = folder.write("root.pem", pem_of(authority.root.certificate.get()));
+    ServerProcess server({"--listen", "127.0.0.1:0", "--cert", certificate, "--key", key});
+    ASSERT_TRUE(server.first_line().starts_with("Listening on wss://")) << server.first_line();
+    // A client that never answers the server's close, which keeps its loop closing for a while.
+    const TlsDialler dialler(root);
+    Descriptor connection = tcp_connect("127.0.0.1", "127.0.0.1", server_port(server));
+    Tls tls = dialler.secure(connection);
+    ASSERT_TRUE(tls);
+    const HandLink link(std::move(connection), std::move(tls));
+    ASSERT_TRUE(link.upgrade(std::string(lobby_server_path)));
+
+    kill(server.pid(), SIGTERM);
+    std::this_thread::sleep_for(hangup_after_end);
+    kill(server.pid(), SIGHUP);
+    // Under the address sanitizer, a job that outlived the server would fail it here.
+    const int status = server.end();
+    const std::string text = joined(lines_to_end(server));
+    EXPECT_EQ(status, 0) << text;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,63 @@ TEST(HandshakeLog, AGroupHasALineAMinuteAndTheRestAreCounted) {
                   " more times from other address groups in the last minute, the last time from "
                   "192.0.2.99: no hello within 3 s");
     EXPECT_LE(lines.size(), 2 * handshake_log_max_groups);
+}
+
+TEST(HandshakeLog, SourcesThatKeepFailingCannotKeepANewGroupOut) {
+    std::vector<std::string> lines;
+    HandshakeLog log{.write = [&](const std::string& line) { lines.push_back(line); }};
+    LogClock::time_point now{};
+    const auto scanners_fail = [&](int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t scanner = 0; scanner < handshake_log_max_groups; ++scanner) {
+                handshake_log_failure(log, "198.51.100." + std::to_string(scanner), "no hello",
+                                      now);
+            }
+            now += 1s;
+            handshake_log_expire(log, now);
+        }
+    };
+    // Scanners take every place, and keep them for minutes.
+    scanners_fail(150);
+    lines.clear();
+
+    handshake_log_failure(log, "192.0.2.1", "unknown CA", now);
+    ASSERT_EQ(lines, std::vector<std::string>{"Handshake failed from 192.0.2.1: unknown CA"});
+    // The scanner that gave its place up is counted with the others, and takes no place back.
+    scanners_fail(1);
+    handshake_log_failure(log, "192.0.2.2", "unknown CA", now);
+    EXPECT_EQ(lines.back(), "Handshake failed from 192.0.2.2: unknown CA");
+    scanners_fail(180);
+    const auto scanner_firsts = std::ranges::count_if(lines, [](const std::string& line) {
+        return line.starts_with("Handshake failed from 198.51.100.");
+    });
+    EXPECT_EQ(scanner_firsts, 0) << lines.size();
+    // A line a minute for each scanner with a place, and one for the others.
+    EXPECT_LE(lines.size(), 2 + 4 * handshake_log_max_groups);
+
+    // A flood of new groups has a few lines of their own a minute, however many they are.
+    lines.clear();
+    for (int group = 0; group < 1000; ++group) {
+        handshake_log_failure(log, "203.0.113." + std::to_string(group), "no hello", now);
+    }
+    EXPECT_LE(lines.size(), handshake_log_max_groups);
+    EXPECT_LE(log.set_aside.size(), handshake_log_max_set_aside);
+    EXPECT_LE(log.groups.size(), handshake_log_max_groups);
+
+    // What is counted is told when the server ends.
+    lines.clear();
+    handshake_log_flush(log);
+    const auto others = std::ranges::find_if(lines, [](const std::string& line) {
+        return line.find("from other address groups") != line.npos;
+    });
+    ASSERT_NE(others, lines.end());
+    constexpr std::string_view told = "Handshake failed ";
+    ASSERT_TRUE(others->starts_with(told)) << *others;
+    EXPECT_GE(std::stoi(others->substr(told.size())), 1000 - int{handshake_log_max_groups})
+        << *others;
+    lines.clear();
+    handshake_log_flush(log);
+    EXPECT_EQ(lines, std::vector<std::string>{});
 }
 
 std::uint16_t server_port(const ServerProcess& server) {
@@ -184,9 +242,18 @@ TEST(ServerHandshakeLog, SaysWhoFailedAndWhyAndAFloodAddsAFewLines) {
             1)
             << caller.line;
     }
+    // The flood has the places that the callers left, each with its first line and then its
+    // count, told as the server ends, and the rest are told on one line together.
     const int flood_lines = failure_lines(lines) - static_cast<int>(std::size(callers));
+    const int flood_places = static_cast<int>(handshake_log_max_groups - std::size(callers));
     EXPECT_GT(flood_lines, 0);
-    EXPECT_LE(flood_lines, 20);
+    EXPECT_LE(flood_lines, 2 * flood_places + 1);
+    EXPECT_EQ(std::ranges::count_if(lines,
+                                    [](const std::string& line) {
+                                        return line.find(" more times from other address groups") !=
+                                               line.npos;
+                                    }),
+              1);
 }
 
 TEST(ServerHandshakeLog, APlainServerRefusesATlsHelloAtOnceAndSaysWhy) {

@@ -1,8 +1,11 @@
 #include "transport/detail/tls_files.hpp"
 
+#include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,19 +44,45 @@ int passphrase_refuse(char*, int, int, void* asked) {
     return -1;
 }
 
-/// The file's bytes; on failure, empty with `error` set.
+std::string errno_text(int error) {
+    return std::strerror(error);
+}
+
+/// The file's bytes; on failure, empty with `error` set. Only a regular file is read: a FIFO or a
+/// device could keep the loop waiting, and with it every game.
 std::string file_read(const FileRole& role, std::string& error) {
-    Owned<std::FILE, fclose> file(std::fopen(role.path.c_str(), "rb"));
+    const int descriptor = open(role.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        const int cause = errno;
+        error = role.named() +
+                (cause == ENOENT ? " was not found" : " cannot be read: " + errno_text(cause));
+        return {};
+    }
+    const Owned<std::FILE, fclose> file(fdopen(descriptor, "rb"));
     if (!file) {
-        error = role.named() + (errno == ENOENT
-                                    ? " was not found"
-                                    : std::string(" cannot be read: ") + std::strerror(errno));
+        const int cause = errno;
+        close(descriptor);
+        error = role.named() + " cannot be read: " + errno_text(cause);
+        return {};
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        const int cause = errno;
+        error = role.named() + " cannot be read: " + errno_text(cause);
+        return {};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        const char* kind = S_ISDIR(status.st_mode)    ? " is a directory"
+                           : S_ISFIFO(status.st_mode) ? " is a pipe"
+                                                      : " is not a regular file";
+        error = role.named() + kind + ", not a PEM file";
         return {};
     }
     std::string bytes(max_file_size + 1, '\0');
     const std::size_t count = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) {
-        error = role.named() + " cannot be read: " + std::strerror(errno);
+        const int cause = errno;
+        error = role.named() + " cannot be read: " + errno_text(cause);
         return {};
     }
     if (count > max_file_size) {
@@ -271,6 +300,8 @@ std::chrono::microseconds tls_signature_cost(EVP_PKEY* key) {
         ERR_clear_error();
         if (!signed_it) return std::chrono::microseconds::zero();
         cheapest = std::min(cheapest, spent);
+        // A cheap key costs one signature; only a dear one is timed again.
+        if (cheapest <= tls_slow_signature) break;
     }
     return cheapest;
 }

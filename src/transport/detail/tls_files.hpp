@@ -36,5 +36,6 @@ struct TlsFiles {
 TlsFiles tls_files_read(const std::string& certificate_file, const std::string& key_file);
 
 /// What one signature with the key takes the loop: the least of a few, so that a busy machine
-/// does not make a key look dearer than it is.
+/// does not make a key look dearer than it is. The first within `tls_slow_signature` ends the
+/// count, so a cheap key costs one signature.
 std::chrono::microseconds tls_signature_cost(EVP_PKEY* key);
