@@ -7,6 +7,8 @@
 #include "support/callers.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstdio>
@@ -47,8 +49,10 @@ constexpr int handshake_threads = 16;
 /// For each step of a handshake; one that the server leaves waiting longer is given up.
 constexpr auto handshake_timeout = 1s;
 
-/// The longest that a lobby member may wait for its next confirmed tick: three frames.
-constexpr auto max_confirmation_gap = 50ms;
+/// The longest that a lobby member may wait for its next confirmed tick. It is looked for once a
+/// frame, so a wait is a whole number of frames: three, and room for a frame that comes late on a
+/// busy machine, but not a fourth.
+constexpr auto max_confirmation_gap = 58ms;
 /// Played before the callers come, so that the members' links have settled: a second.
 constexpr int settling_ticks = ticks_per_second;
 
@@ -124,6 +128,45 @@ void callers_send(const TransportServer& server, CallerLoad& load) {
     load.phase = Phase::after;
 }
 
+/// The processors that the calling thread may run on.
+cpu_set_t processors_allowed() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    pthread_getaffinity_np(pthread_self(), sizeof set, &set);
+    return set;
+}
+
+/// Keeps the thread that runs the members' frames and the threads that make the callers' handshakes
+/// on processors of their own, so that the test's own handshakes do not hold up the members. Each
+/// thread is given its part, and then hands it on to the threads that it starts. With a single
+/// processor there is nothing to split. The thread that made it has all its processors again once
+/// it is gone.
+class ProcessorSplit {
+public:
+    ProcessorSplit() : all_(processors_allowed()) {
+        CPU_ZERO(&watching_);
+        callers_ = all_;
+        if (CPU_COUNT(&all_) < 2) return;
+        int first = 0;
+        while (!CPU_ISSET(first, &all_)) ++first;
+        CPU_SET(first, &watching_);
+        CPU_CLR(first, &callers_);
+        pthread_setaffinity_np(pthread_self(), sizeof watching_, &watching_);
+    }
+    ProcessorSplit(const ProcessorSplit&) = delete;
+    ~ProcessorSplit() { pthread_setaffinity_np(pthread_self(), sizeof all_, &all_); }
+
+    /// For the thread that starts the callers.
+    void callers_take() const {
+        pthread_setaffinity_np(pthread_self(), sizeof callers_, &callers_);
+    }
+
+private:
+    cpu_set_t all_;
+    cpu_set_t watching_;
+    cpu_set_t callers_;
+};
+
 /// The longest wait of each member for a newer confirmed tick, by the phase in which it ended.
 class ConfirmationWatch {
 public:
@@ -182,7 +225,11 @@ TEST(ServerTlsCallers, BareConnectionsAndHungUpHandshakesFromOneAddressNeverStop
 
     ConfirmationWatch watch(members);
     CallerLoad load;
-    std::future<void> callers = std::async(std::launch::async, [&] { callers_send(server, load); });
+    const ProcessorSplit processors;
+    std::future<void> callers = std::async(std::launch::async, [&] {
+        processors.callers_take();
+        callers_send(server, load);
+    });
     while (callers.wait_for(0s) != std::future_status::ready) {
         party.run(1);
         watch.look(load.phase);
@@ -231,13 +278,19 @@ constexpr int key_update_flood = 100'000;
 /// Half of a record, which promises 256 bytes and brings 16: the rest may come much later.
 const std::string half_record = std::string("\x17\x03\x03\x01\x00", 5) + std::string(16, 'x');
 constexpr auto half_record_wait = 1s;
-/// How the server is seen to be idle again after the flood.
-constexpr auto settling_window = 200ms;
-constexpr int max_settling_waits = 25;
-/// Of the server's loop while a record is half there: anything near a whole core is a spin.
+/// Of the server's loop while a record is half there. An idle server takes a few milliseconds; one
+/// that polls the socket takes the whole core, or, on a machine busy enough to starve it, still
+/// several times this.
 constexpr auto max_time_for_half_record = 200ms;
 /// A newcomer's answer, from dialling to the upgrade's reply.
 constexpr auto max_answer_time = 500ms;
+
+/// Asks on `link` for the lobbies and waits for the answer: the server reads a link's records in
+/// order, so by then it has taken everything that was sent before. Whether it answered.
+bool round_trip(const HandLink& link) {
+    return link.text_send(lobby_request_write(ListRequest{})) &&
+           reply_is<LobbiesReply>(link.frame_receive());
+}
 
 // What a connection that has finished TLS sends below the WebSocket costs the loop no more than
 // the work that it brings: many records that carry nothing are taken a few at a time, between
@@ -273,14 +326,13 @@ TEST(ServerTlsCallers, RecordsThatCarryNothingAndHalfRecordsHoldUpNobody) {
         ++newcomers;
     }
     EXPECT_TRUE(flood.get());
-    // The server may still have records of the flood to take: until it is idle again.
-    for (int wait = 0; wait < max_settling_waits; ++wait) {
-        const Clock::duration before = process_time(server.pid());
-        std::this_thread::sleep_for(settling_window);
-        if (process_time(server.pid()) - before < settling_window / 4) break;
-    }
-    std::printf("While %d key updates came: %d newcomers, the slowest answered after %.1f ms\n",
-                key_update_flood, newcomers, milliseconds(slowest));
+    // The socket may still hold records of the flood that the server has yet to take.
+    const Clock::time_point asked = Clock::now();
+    EXPECT_TRUE(round_trip(flooding));
+    std::printf(
+        "While %d key updates came: %d newcomers, the slowest answered after %.1f ms; the "
+        "flooding link's request was answered %.1f ms after its last key update\n",
+        key_update_flood, newcomers, milliseconds(slowest), milliseconds(Clock::now() - asked));
     EXPECT_LT(slowest, max_answer_time);
 
     const HandLink halving = secured("127.0.0.9");
