@@ -137,11 +137,12 @@ struct Party {
     /// process too busy to step its players 60 times a second makes their inputs come late, and
     /// the server plays on without them.
     bool until(const std::function<bool()>& done) {
+        constexpr int max_steps = 30 * ticks_per_second;
         const auto start = std::chrono::steady_clock::now();
-        for (int step = 0; step < 30 * ticks_per_second && !done(); ++step) run(1);
+        for (int step = 0; step < max_steps && !done(); ++step) run(1);
         if (done()) return true;
-        std::printf("Waited in vain for %d steps, which took %.1f s\n", 30 * ticks_per_second,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+        std::printf("Waited in vain for %d steps, which took %.1f s\n", max_steps, taken.count());
         return false;
     }
 
@@ -208,7 +209,8 @@ struct Party {
                 ", slot %d, feet at (%.1f, %.1f), phase %d, on the pad of %d, readied %d, owns a "
                 "pad %d\n",
                 slot, feet.x, feet.y, static_cast<int>(match.phase), match.pad_joined[slot],
-                static_cast<int>(match.pad_readied[slot]), static_cast<int>(match.pads[slot].active));
+                static_cast<int>(match.pad_readied[slot]),
+                static_cast<int>(match.pads[slot].active));
         }
     }
 };
