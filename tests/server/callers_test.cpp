@@ -50,9 +50,10 @@ constexpr int handshake_threads = 16;
 constexpr auto handshake_timeout = 1s;
 
 /// The longest that a lobby member may wait for its next confirmed tick. It is looked for once a
-/// frame, so a wait is a whole number of frames: three, and room for a frame that comes late on a
-/// busy machine, but not a fourth.
-constexpr auto max_confirmation_gap = 58ms;
+/// frame, so a wait is a whole number of frames and the lateness of the frame that ends it: three
+/// frames, and room for that frame to come 12 ms late, as it does by up to 10 ms on a busy machine
+/// under the sanitizers; but not a fourth frame.
+constexpr auto max_confirmation_gap = 62ms;
 /// Played before the callers come, so that the members' links have settled: a second.
 constexpr int settling_ticks = ticks_per_second;
 
