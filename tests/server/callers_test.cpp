@@ -283,8 +283,10 @@ constexpr auto half_record_wait = 1s;
 /// that polls the socket takes the whole core, or, on a machine busy enough to starve it, still
 /// several times this.
 constexpr auto max_time_for_half_record = 200ms;
-/// A newcomer's answer, from dialling to the upgrade's reply.
-constexpr auto max_answer_time = 500ms;
+/// A newcomer's answer, from dialling to the upgrade's reply. It takes 30-200 ms on a busy machine,
+/// and up to some 450 ms with the test's own flooding thread beside it; a server that takes the
+/// records one after another while they come holds it up for 1.2-2.7 s.
+constexpr auto max_answer_time = 800ms;
 
 /// Asks on `link` for the lobbies and waits for the answer: the server reads a link's records in
 /// order, so by then it has taken everything that was sent before. Whether it answered.
