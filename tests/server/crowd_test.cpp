@@ -54,6 +54,7 @@ public:
     int refused = 0;  ///< told that there are too many, and closed
     int closed = 0;
     int other_texts = 0;
+    std::string first_error;
 
 private:
     void dial_next() {
@@ -68,8 +69,8 @@ private:
         callbacks.on_text = [this](const std::string& text) {
             ++(error_is(text, too_many_connections) ? refused : other_texts);
         };
-        callbacks.on_error = [this](const std::string&) {
-            ++failed;
+        callbacks.on_error = [this](const std::string& error) {
+            if (failed++ == 0) first_error = error;
             dial_next();
         };
         callbacks.on_closed = [this, i] {
@@ -108,9 +109,11 @@ bool crowd_settle(LoopThread& thread, std::unique_ptr<IdleCrowd>& crowd) {
         thread.loop().call([&] { settled = crowd->settled(); });
     }
     thread.loop().call([&] {
-        std::printf("After %.0f ms the crowd had %d opened, %d failed, %d refused, %d closed%s\n",
-                    milliseconds(Clock::now() - start), crowd->opened, crowd->failed,
-                    crowd->refused, crowd->closed, settled ? "" : ": not settled");
+        std::printf(
+            "After %.0f ms the crowd had %d opened, %d failed, %d refused, %d closed%s%s%s\n",
+            milliseconds(Clock::now() - start), crowd->opened, crowd->failed, crowd->refused,
+            crowd->closed, settled ? "" : ": not settled",
+            crowd->failed > 0 ? "; the first failure: " : "", crowd->first_error.c_str());
         if (!settled) crowd.reset();
     });
     return settled;
