@@ -295,10 +295,14 @@ constexpr auto half_record_wait = 1s;
 /// that polls the socket takes the whole core, or, on a machine busy enough to starve it, still
 /// several times this.
 constexpr auto max_time_for_half_record = 200ms;
-/// A newcomer's answer, from dialling to the upgrade's reply. It takes 30-200 ms on a busy machine,
-/// and up to some 450 ms with the test's own flooding thread beside it; a server that takes the
-/// records one after another while they come holds it up for 1.2-2.7 s.
-constexpr auto max_answer_time = 800ms;
+/// A newcomer's answer, from dialling to the upgrade's reply. It takes 30 ms on an idle machine,
+/// up to 450 ms on a busy one and 950 ms under the sanitizers there; a server that takes the
+/// records one after another while they come holds it up for 1.2-2.7 s, even without them.
+constexpr auto max_answer_time = sanitized ? 1600ms : 800ms;
+/// The server takes the flooding link's records within its share of the loop, so those that wait
+/// in the socket when the flood ends may take it seconds more, and more than 10 s under the
+/// sanitizers on a busy machine.
+constexpr auto max_backlog_time = 60s;
 
 /// Asks on `link` for the lobbies and waits for the answer: the server reads a link's records in
 /// order, so by then it has taken everything that was sent before. Whether it answered.
@@ -316,14 +320,15 @@ TEST(ServerTlsCallers, RecordsThatCarryNothingAndHalfRecordsHoldUpNobody) {
     const TransportServer server(Transport::tls, server_address);
     ASSERT_TRUE(server.started()) << server.process().first_line();
     const TlsDialler dialler(server.trust_file());
-    const auto secured = [&](const std::string& from) {
-        Descriptor connection = tcp_connect(from, server_address, server.port());
+    const auto secured = [&](const std::string& from,
+                             std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        Descriptor connection = tcp_connect(from, server_address, server.port(), timeout);
         Tls tls = dialler.secure(connection);
         EXPECT_TRUE(tls) << from;
         return HandLink(std::move(connection), std::move(tls));
     };
 
-    const HandLink flooding = secured("127.0.0.7");
+    const HandLink flooding = secured("127.0.0.7", max_backlog_time);
     ASSERT_TRUE(flooding.upgrade(server.path()));
     std::atomic<bool> flood_done = false;
     std::future<bool> flood = std::async(std::launch::async, [&] {
