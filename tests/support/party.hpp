@@ -172,10 +172,19 @@ struct Party {
     }
 
     /// The first opens a pad at that place, and all ready on it until their match starts. Says
-    /// where each stood if they do not get there, or their match does not start.
+    /// where each stood if they do not get there, or their match does not start. The pad opens
+    /// where the first stands in the server's world, which lags behind each player's own guess by
+    /// the time that its inputs take to come, and on a busy machine further: so all have stood at
+    /// the place for a second first.
     bool start_match(const Players& group, Vec2 place, const Rules& rules) {
+        constexpr int standing_steps = ticks_per_second;
         send_to(group, place);
-        if (!until_all(group, [&](const Player& player) { return player.stands_at(place); })) {
+        int standing = 0;
+        const auto all_stand = [&] {
+            return std::ranges::all_of(
+                group, [&](const Player* player) { return player->stands_at(place); });
+        };
+        if (!until([&] { return (standing = all_stand() ? standing + 1 : 0) > standing_steps; })) {
             report(group, "Not all came to stand on the pad's place");
             return false;
         }
