@@ -69,7 +69,9 @@ private:
     bool wants_ready() const {
         const Match& match = world.match;
         if (match.phase == MatchPhase::sandbox) {
-            return goal && stands_at(*goal) && match.pad_joined[slot()] != no_slot &&
+            // An owner stands on its pad wherever the server has opened it.
+            const bool owner = match.pads[slot()].active;
+            return (owner || (goal && stands_at(*goal))) && match.pad_joined[slot()] != no_slot &&
                    !match.pad_readied[slot()];
         }
         const bool voting = match.phase == MatchPhase::results && wants_rematch;
