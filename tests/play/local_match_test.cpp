@@ -1,10 +1,22 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "play/brawl.hpp"
 #include "play/menus.hpp"
 #include "world/items/items.hpp"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// For each of two gamepads to press Y and be seen to, on a busy machine: ten taps each.
+constexpr double join_time = 5.0;  // s
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 std::string pick_panel_title(int player_number, ItemId weapon) {
     return "Player " + std::to_string(player_number) +
@@ -36,6 +48,8 @@ TEST(LocalMatch, FromFirstLaunchThroughABotMatchAndBack) {
 }
 
 TEST(LocalMatch, TwoGamepadsJoinAndFightOnTheSharedScreen) {
+    // The game's clock starts after this.
+    const Clock::time_point before_launch = Clock::now();
     Player player("Ann", {.settings = "rules_players=3\nrules_best_of=1\nrules_health=10\n"
                                       "weapons_slots=1\nweapons_mirror=1\n",
                           .environment = {{"MOX_ROLLBACK_TEST", "1"}}});
@@ -44,14 +58,22 @@ TEST(LocalMatch, TwoGamepadsJoinAndFightOnTheSharedScreen) {
     player.wait_for("Bot (Y on a Gamepad Joins)");
 
     // Y joins here, and readies in the picks. The first pad charges; the second drops into its way.
+    // A pad that has not joined yet moves through the menu with its stick, as the keyboard's arrows
+    // do, so the sticks lean only once both have had time to join.
+    const double plugged = seconds_since(before_launch);  // or later, on the game's clock
+    const double leaning = plugged + join_time;
     player.gamepads_plug({{0, SDL_GAMEPAD_BUTTON_NORTH}, {1, SDL_GAMEPAD_BUTTON_NORTH}},
-                         {{0, SDL_GAMEPAD_AXIS_LEFTX, -1},
-                          {0, SDL_GAMEPAD_AXIS_RIGHTX, -1},
-                          {0, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 1},
-                          {1, SDL_GAMEPAD_AXIS_LEFTX, -1},
-                          {1, SDL_GAMEPAD_AXIS_LEFTY, 1}});
+                         {{0, SDL_GAMEPAD_AXIS_LEFTX, -1, leaning},
+                          {0, SDL_GAMEPAD_AXIS_RIGHTX, -1, leaning},
+                          {0, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 1, leaning},
+                          {1, SDL_GAMEPAD_AXIS_LEFTX, -1, leaning},
+                          {1, SDL_GAMEPAD_AXIS_LEFTY, 1, leaning}});
+    std::printf("The pads were plugged %.1f s after the start, and their sticks lean from %.1f s\n",
+                plugged, leaning);
     player.wait_for("Gamepad 1 (Back Leaves)");
+    std::printf("The first pad was seen to join by %.1f s\n", seconds_since(before_launch));
     player.wait_for("Gamepad 2 (Back Leaves)");
+    std::printf("The second pad was seen to join by %.1f s\n", seconds_since(before_launch));
     rules_confirm(player, "Play");
 
     // Each has a panel, in which only their own stick moves the cursor.

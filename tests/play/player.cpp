@@ -141,6 +141,7 @@ void Player::gamepads_plug(const std::vector<PadTap>& taps, const std::vector<Pa
         // Said again and again, because SDL drops a trigger's value from before the pad's first
         // frame.
         for (const PadLean& lean : leans) {
+            if (step * step_time < lean.from) continue;
             script += text_format("%g %d axis %d %d\n", step * step_time, lean.pad, lean.axis,
                                   lean.value);
         }

@@ -30,11 +30,12 @@ struct PadTap {
     SDL_GamepadButton button{};
 };
 
-/// A stick or a trigger that is held.
+/// A stick or a trigger that is held, from a time on the game's clock.
 struct PadLean {
     int pad = 0;
     SDL_GamepadAxis axis{};
     int value = 1;
+    double from = 0.0;  // s since the game started
 };
 
 class Player {

@@ -7,6 +7,8 @@
 #include "support/callers.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstdio>
@@ -47,8 +49,22 @@ constexpr int handshake_threads = 16;
 /// For each step of a handshake; one that the server leaves waiting longer is given up.
 constexpr auto handshake_timeout = 1s;
 
-/// The longest that a lobby member may wait for its next confirmed tick: three frames.
-constexpr auto max_confirmation_gap = 50ms;
+/// Whether the build checks memory, which makes each of the server's handshakes cost it several
+/// times as much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
+constexpr auto frame_time = std::chrono::nanoseconds(1s) / ticks_per_second;
+/// The longest that a lobby member may wait for its next confirmed tick. It is looked for once a
+/// frame, so a wait is a whole number of frames and the lateness of the frame that ends it: three
+/// frames, and room for that frame to come 12 ms late, but not a fourth frame. Under the sanitizers
+/// a busy machine keeps the server from its tick for up to a frame more while it makes handshakes.
+constexpr auto max_confirmation_gap = (sanitized ? 4 : 3) * frame_time + 12ms;
 /// Played before the callers come, so that the members' links have settled: a second.
 constexpr int settling_ticks = ticks_per_second;
 
@@ -124,6 +140,45 @@ void callers_send(const TransportServer& server, CallerLoad& load) {
     load.phase = Phase::after;
 }
 
+/// The processors that the calling thread may run on.
+cpu_set_t processors_allowed() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    pthread_getaffinity_np(pthread_self(), sizeof set, &set);
+    return set;
+}
+
+/// Keeps the thread that runs the members' frames and the threads that make the callers' handshakes
+/// on processors of their own, so that the test's own handshakes do not hold up the members. Each
+/// thread is given its part, and then hands it on to the threads that it starts. With a single
+/// processor there is nothing to split. The thread that made it has all its processors again once
+/// it is gone.
+class ProcessorSplit {
+public:
+    ProcessorSplit() : all_(processors_allowed()) {
+        CPU_ZERO(&watching_);
+        callers_ = all_;
+        if (CPU_COUNT(&all_) < 2) return;
+        int first = 0;
+        while (!CPU_ISSET(first, &all_)) ++first;
+        CPU_SET(first, &watching_);
+        CPU_CLR(first, &callers_);
+        pthread_setaffinity_np(pthread_self(), sizeof watching_, &watching_);
+    }
+    ProcessorSplit(const ProcessorSplit&) = delete;
+    ~ProcessorSplit() { pthread_setaffinity_np(pthread_self(), sizeof all_, &all_); }
+
+    /// For the thread that starts the callers.
+    void callers_take() const {
+        pthread_setaffinity_np(pthread_self(), sizeof callers_, &callers_);
+    }
+
+private:
+    cpu_set_t all_;
+    cpu_set_t watching_;
+    cpu_set_t callers_;
+};
+
 /// The longest wait of each member for a newer confirmed tick, by the phase in which it ended.
 class ConfirmationWatch {
 public:
@@ -182,7 +237,11 @@ TEST(ServerTlsCallers, BareConnectionsAndHungUpHandshakesFromOneAddressNeverStop
 
     ConfirmationWatch watch(members);
     CallerLoad load;
-    std::future<void> callers = std::async(std::launch::async, [&] { callers_send(server, load); });
+    const ProcessorSplit processors;
+    std::future<void> callers = std::async(std::launch::async, [&] {
+        processors.callers_take();
+        callers_send(server, load);
+    });
     while (callers.wait_for(0s) != std::future_status::ready) {
         party.run(1);
         watch.look(load.phase);
@@ -193,7 +252,8 @@ TEST(ServerTlsCallers, BareConnectionsAndHungUpHandshakesFromOneAddressNeverStop
     }
     watch.finish(Phase::after);
 
-    std::printf("Longest wait for a confirmation:");
+    std::printf("Longest wait for a confirmation, of %.1f ms at most:",
+                milliseconds(max_confirmation_gap));
     for (int phase = 0; phase < phase_count; ++phase) {
         std::printf(" %s %.1f ms;", phase_names[phase], milliseconds(watch.longest[phase]));
     }
@@ -231,13 +291,25 @@ constexpr int key_update_flood = 100'000;
 /// Half of a record, which promises 256 bytes and brings 16: the rest may come much later.
 const std::string half_record = std::string("\x17\x03\x03\x01\x00", 5) + std::string(16, 'x');
 constexpr auto half_record_wait = 1s;
-/// How the server is seen to be idle again after the flood.
-constexpr auto settling_window = 200ms;
-constexpr int max_settling_waits = 25;
-/// Of the server's loop while a record is half there: anything near a whole core is a spin.
+/// Of the server's loop while a record is half there. An idle server takes a few milliseconds; one
+/// that polls the socket takes the whole core, or, on a machine busy enough to starve it, still
+/// several times this.
 constexpr auto max_time_for_half_record = 200ms;
-/// A newcomer's answer, from dialling to the upgrade's reply.
-constexpr auto max_answer_time = 500ms;
+/// A newcomer's answer, from dialling to the upgrade's reply. It takes 30 ms on an idle machine,
+/// up to 450 ms on a busy one and 950 ms under the sanitizers there; a server that takes the
+/// records one after another while they come holds it up for 1.2-2.7 s, even without them.
+constexpr auto max_answer_time = sanitized ? 1600ms : 800ms;
+/// The server takes the flooding link's records within its share of the loop, so those that wait
+/// in the socket when the flood ends may take it seconds more, and more than 10 s under the
+/// sanitizers on a busy machine.
+constexpr auto max_backlog_time = 60s;
+
+/// Asks on `link` for the lobbies and waits for the answer: the server reads a link's records in
+/// order, so by then it has taken everything that was sent before. Whether it answered.
+bool round_trip(const HandLink& link) {
+    return link.text_send(lobby_request_write(ListRequest{})) &&
+           reply_is<LobbiesReply>(link.frame_receive());
+}
 
 // What a connection that has finished TLS sends below the WebSocket costs the loop no more than
 // the work that it brings: many records that carry nothing are taken a few at a time, between
@@ -248,14 +320,15 @@ TEST(ServerTlsCallers, RecordsThatCarryNothingAndHalfRecordsHoldUpNobody) {
     const TransportServer server(Transport::tls, server_address);
     ASSERT_TRUE(server.started()) << server.process().first_line();
     const TlsDialler dialler(server.trust_file());
-    const auto secured = [&](const std::string& from) {
-        Descriptor connection = tcp_connect(from, server_address, server.port());
+    const auto secured = [&](const std::string& from,
+                             std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        Descriptor connection = tcp_connect(from, server_address, server.port(), timeout);
         Tls tls = dialler.secure(connection);
         EXPECT_TRUE(tls) << from;
         return HandLink(std::move(connection), std::move(tls));
     };
 
-    const HandLink flooding = secured("127.0.0.7");
+    const HandLink flooding = secured("127.0.0.7", max_backlog_time);
     ASSERT_TRUE(flooding.upgrade(server.path()));
     std::atomic<bool> flood_done = false;
     std::future<bool> flood = std::async(std::launch::async, [&] {
@@ -273,14 +346,14 @@ TEST(ServerTlsCallers, RecordsThatCarryNothingAndHalfRecordsHoldUpNobody) {
         ++newcomers;
     }
     EXPECT_FALSE(flood.get()) << "a connection that sends key update after key update is dropped";
-    // The server may still have records of the flood to take: until it is idle again.
-    for (int wait = 0; wait < max_settling_waits; ++wait) {
-        const Clock::duration before = process_time(server.pid());
-        std::this_thread::sleep_for(settling_window);
-        if (process_time(server.pid()) - before < settling_window / 4) break;
-    }
-    std::printf("While %d key updates came: %d newcomers, the slowest answered after %.1f ms\n",
-                key_update_flood, newcomers, milliseconds(slowest));
+    // The socket may still hold records of the flood: once the link has heard its end, the server
+    // has done with them.
+    const Clock::time_point asked = Clock::now();
+    EXPECT_FALSE(round_trip(flooding)) << "the flooding link was ended";
+    std::printf(
+        "While %d key updates came: %d newcomers, the slowest answered after %.1f ms; the "
+        "flooding link heard its end %.1f ms after its last key update\n",
+        key_update_flood, newcomers, milliseconds(slowest), milliseconds(Clock::now() - asked));
     EXPECT_LT(slowest, max_answer_time);
 
     const HandLink halving = secured("127.0.0.9");

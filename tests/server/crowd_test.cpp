@@ -54,6 +54,7 @@ public:
     int refused = 0;  ///< told that there are too many, and closed
     int closed = 0;
     int other_texts = 0;
+    std::string first_error;
 
 private:
     void dial_next() {
@@ -68,8 +69,8 @@ private:
         callbacks.on_text = [this](const std::string& text) {
             ++(error_is(text, too_many_connections) ? refused : other_texts);
         };
-        callbacks.on_error = [this](const std::string&) {
-            ++failed;
+        callbacks.on_error = [this](const std::string& error) {
+            if (failed++ == 0) first_error = error;
             dial_next();
         };
         callbacks.on_closed = [this, i] {
@@ -88,25 +89,39 @@ private:
     Timer pinger_;
 };
 
-/// Waits until the crowd has opened or failed every socket; false after 10 s, and then the crowd
-/// is gone, on the loop's thread, where its sockets' callbacks run.
+double milliseconds(Clock::duration time) {
+    return std::chrono::duration<double, std::milli>(time).count();
+}
+
+/// The server makes one address's handshakes within that address's share of its loop, so a crowd
+/// of 300 takes it 2-4 s on a busy machine, and 5-9 s under the sanitizers: twice that is room
+/// enough. A server that stops taking them, or takes them at half its pace, runs out of this.
+constexpr auto max_settling_time = 20s;
+
+/// Waits until the crowd has opened or failed every socket; false after `max_settling_time`, and
+/// then the crowd is gone, on the loop's thread, where its sockets' callbacks run. Says how long
+/// it took, or how far the crowd had come.
 bool crowd_settle(LoopThread& thread, std::unique_ptr<IdleCrowd>& crowd) {
+    const Clock::time_point start = Clock::now();
     bool settled = false;
-    for (const Clock::time_point end = Clock::now() + 10s; !settled && Clock::now() < end;) {
+    for (const Clock::time_point end = start + max_settling_time; !settled && Clock::now() < end;) {
         std::this_thread::sleep_for(50ms);
         thread.loop().call([&] { settled = crowd->settled(); });
     }
-    if (!settled) thread.loop().call([&] { crowd.reset(); });
+    thread.loop().call([&] {
+        std::printf(
+            "After %.0f ms the crowd had %d opened, %d failed, %d refused, %d closed%s%s%s\n",
+            milliseconds(Clock::now() - start), crowd->opened, crowd->failed, crowd->refused,
+            crowd->closed, settled ? "" : ": not settled",
+            crowd->failed > 0 ? "; the first failure: " : "", crowd->first_error.c_str());
+        if (!settled) crowd.reset();
+    });
     return settled;
 }
 
 void welcome_expect(const SocketReply& welcome) {
     EXPECT_TRUE(reply_is<WelcomeReply>(welcome.text)) << welcome.text;
     EXPECT_LT(welcome.time, 500ms);
-}
-
-double milliseconds(Clock::duration time) {
-    return std::chrono::duration<double, std::milli>(time).count();
 }
 
 /// Like `socket_reply`, on a WebSocket that the test opens by hand on its own thread, apart from

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <list>
 #include <optional>
@@ -67,7 +69,9 @@ private:
     bool wants_ready() const {
         const Match& match = world.match;
         if (match.phase == MatchPhase::sandbox) {
-            return goal && stands_at(*goal) && match.pad_joined[slot()] != no_slot &&
+            // An owner stands on its pad wherever the server has opened it.
+            const bool owner = match.pads[slot()].active;
+            return (owner || (goal && stands_at(*goal))) && match.pad_joined[slot()] != no_slot &&
                    !match.pad_readied[slot()];
         }
         const bool voting = match.phase == MatchPhase::results && wants_rematch;
@@ -131,10 +135,17 @@ struct Party {
         }
     }
 
-    /// False if it does not come about in 30 s.
+    /// False if it does not come about in 30 s of steps, and then says how long they took: a
+    /// process too busy to step its players 60 times a second makes their inputs come late, and
+    /// the server plays on without them.
     bool until(const std::function<bool()>& done) {
-        for (int step = 0; step < 30 * ticks_per_second && !done(); ++step) run(1);
-        return done();
+        constexpr int max_steps = 30 * ticks_per_second;
+        const auto start = std::chrono::steady_clock::now();
+        for (int step = 0; step < max_steps && !done(); ++step) run(1);
+        if (done()) return true;
+        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+        std::printf("Waited in vain for %d steps, which took %.1f s\n", max_steps, taken.count());
+        return false;
     }
 
     bool until_all(const Players& group, const std::function<bool(const Player&)>& done) {
@@ -162,13 +173,55 @@ struct Party {
         for (Player* player : group) player->goal = place;
     }
 
-    /// The first opens a pad at that place, and all ready on it until their match starts.
+    /// The first opens a pad at that place, and all ready on it until their match starts. Says
+    /// where each stood if they do not get there, or their match does not start. The pad opens
+    /// where the first stands in the server's world, which lags behind each player's own guess by
+    /// the time that its inputs take to come, and on a busy machine further: so all have stood at
+    /// the place for a second first.
     bool start_match(const Players& group, Vec2 place, const Rules& rules) {
+        constexpr int standing_steps = ticks_per_second;
         send_to(group, place);
-        if (!until_all(group, [&](const Player& player) { return player.stands_at(place); })) {
+        int standing = 0;
+        const auto all_stand = [&] {
+            return std::ranges::all_of(
+                group, [&](const Player* player) { return player->stands_at(place); });
+        };
+        if (!until([&] { return (standing = all_stand() ? standing + 1 : 0) > standing_steps; })) {
+            report(group, "Not all came to stand on the pad's place");
             return false;
         }
         queue_send(group.front()->online, rules);
-        return until_all(group, [](const Player& player) { return player.room() > sandbox_room; });
+        if (!until_all(group, [](const Player& player) { return player.room() > sandbox_room; })) {
+            report(group, "Their match did not start");
+            return false;
+        }
+        return true;
+    }
+
+    /// Where each player stands in its own world, those of the group marked.
+    void report(const Players& group, const char* what) const {
+        std::printf("%s:\n", what);
+        for (const Player& player : players) {
+            const Rollback& rollback = player.session.rollback;
+            const bool of_group = std::ranges::find(group, &player) != group.end();
+            std::printf("%s %s: room %d, tick %d, confirmed %d, lead %d, %d stalls, %d rollbacks%s",
+                        of_group ? "*" : " ", player.profile.name.c_str(), player.room(),
+                        rollback.current_tick, rollback.confirmed_tick, rollback.lead,
+                        rollback.stalls, rollback.rollbacks,
+                        rollback.out_of_sync ? ", out of sync" : "");
+            const int slot = player.slot();
+            if (slot == no_slot) {
+                std::printf(", no fighter\n");
+                continue;
+            }
+            const Match& match = player.world.match;
+            const Vec2 feet = box_bottom_centre(player.world.fighters[slot]);
+            std::printf(
+                ", slot %d, feet at (%.1f, %.1f), phase %d, on the pad of %d, readied %d, owns a "
+                "pad %d\n",
+                slot, feet.x, feet.y, static_cast<int>(match.phase), match.pad_joined[slot],
+                static_cast<int>(match.pad_readied[slot]),
+                static_cast<int>(match.pads[slot].active));
+        }
     }
 };
