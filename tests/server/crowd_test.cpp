@@ -95,7 +95,7 @@ double milliseconds(Clock::duration time) {
 
 /// The server makes one address's handshakes within that address's share of its loop, so a crowd
 /// of 300 takes it 2-4 s on a busy machine, and 5-9 s under the sanitizers: twice that is room
-/// enough. A server that stops taking them, or takes them at half its pace, runs out of this.
+/// enough. A server that stops taking them runs out of this.
 constexpr auto max_settling_time = 20s;
 
 /// Waits until the crowd has opened or failed every socket; false after `max_settling_time`, and
