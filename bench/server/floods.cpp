@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/callers.hpp"
+#include "support/cpu_time.hpp"
 #include "support/record_floods.hpp"
 #include "support/server_process.hpp"
 
@@ -39,34 +40,22 @@ constexpr auto settling_time = 2s;
 constexpr int dialling_threads = 8;
 const std::string caller_address = "127.0.0.10";
 
-/// The CPU time of the server's loop, its main thread, user and system, in seconds.
-double loop_cpu_seconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), {});
-    // The fields after the name, which is in parentheses, start with the third.
-    std::istringstream fields(text.substr(text.rfind(')') + 1));
-    std::string field;
-    for (int skipped = 3; skipped < 14; ++skipped) fields >> field;
-    double user = 0;
-    double system = 0;
-    fields >> user >> system;
-    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 /// The loop's share of a core while `flood` runs, in per cent, less its share when idle.
 double loop_share(const TransportServer& server,
                   const std::function<void(std::atomic<bool>&)>& flood) {
-    const double idle_before = loop_cpu_seconds(server.pid());
+    const double idle_before = std::chrono::duration<double>(loop_time(server.pid())).count();
     std::this_thread::sleep_for(idle_time);
-    const double idle = (loop_cpu_seconds(server.pid()) - idle_before) /
-                        std::chrono::duration<double>(idle_time).count();
+    const double idle =
+        (std::chrono::duration<double>(loop_time(server.pid())).count() - idle_before) /
+        std::chrono::duration<double>(idle_time).count();
 
     std::atomic<bool> stopping = false;
-    const double before = loop_cpu_seconds(server.pid());
+    const double before = std::chrono::duration<double>(loop_time(server.pid())).count();
     std::thread flooding([&] { flood(stopping); });
     std::this_thread::sleep_for(flood_time);
-    const double during = (loop_cpu_seconds(server.pid()) - before) /
-                          std::chrono::duration<double>(flood_time).count();
+    const double during =
+        (std::chrono::duration<double>(loop_time(server.pid())).count() - before) /
+        std::chrono::duration<double>(flood_time).count();
     stopping = true;
     flooding.join();
     std::this_thread::sleep_for(settling_time);

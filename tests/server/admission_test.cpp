@@ -23,6 +23,7 @@
 
 #include "server/server.hpp"
 #include "support/callers.hpp"
+#include "support/cpu_time.hpp"
 #include "support/namespace_run.hpp"
 #include "support/party.hpp"
 #include "support/server_process.hpp"
@@ -70,22 +71,6 @@ private:
     Certificate certificate_;
     ServerProcess process_;
 };
-
-/// The CPU time that a process has taken, user and system.
-Clock::duration process_time(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The fields after the name, which is in parentheses, start with the state (3rd field).
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    for (int skipped = 3; skipped < 14; ++skipped) fields >> field;
-    long user = 0;
-    long system = 0;
-    fields >> user >> system;
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-        static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK))));
-}
 
 /// For the crowds' own threads, which would otherwise take the test's cores from the lobby
 /// member that watches the rooms' pace, and from the newcomers: the server is what is measured.
@@ -471,7 +456,7 @@ TEST_P(ServerAdmission, ANewcomerOnASlowLineIsAnsweredWithinASecondAndTheRoomsKe
         const Clock::time_point start = Clock::now();
         const int finished_before = handshakes ? handshakes->finished.load() : 0;
         const int connected_before = silent ? silent->connected.load() : 0;
-        const Clock::duration cpu_before = process_time(server.pid());
+        const auto cpu_before = process_time(server.pid());
         newcomers_answered(server, newcomers, max_newcomer_answer);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         std::printf(
@@ -634,7 +619,7 @@ TEST(ServerAdmission, ASlash48OfManySlash64sHasOneSitesShareAndAnotherSiteWaitsO
     // Were the site's /64s to take turns with the other as 64 sites, some 450 ms.
     constexpr auto max_other_handshake = 250ms;
 
-    const Clock::duration cpu_before = process_time(server.pid());
+    const auto cpu_before = process_time(server.pid());
     const int finished_before = crowd.finished;
     const Clock::time_point start = Clock::now();
     Clock::duration slowest{};

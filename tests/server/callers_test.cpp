@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "server/server.hpp"
+#include "support/cpu_time.hpp"
 #include "support/party.hpp"
 #include "support/server_process.hpp"
 #include "support/socket_reply.hpp"
@@ -269,23 +270,6 @@ TEST(ServerTlsCallers, BareConnectionsAndHungUpHandshakesFromOneAddressNeverStop
     }
 }
 
-/// The CPU time that the process has taken, user and system.
-Clock::duration process_time(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The fields after the name, which is in parentheses, start with the state (3rd field).
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    for (int skipped = 3; skipped < 14; ++skipped) fields >> field;
-    long user = 0;
-    long system = 0;
-    fields >> user >> system;
-    const long ticks_per_second = sysconf(_SC_CLK_TCK);
-    return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(user + system) / ticks_per_second));
-}
-
 /// Key updates from one connection in a row: megabytes of records that carry no data.
 constexpr int key_update_flood = 100'000;
 /// Half of a record, which promises 256 bytes and brings 16: the rest may come much later.
@@ -359,7 +343,7 @@ TEST(ServerTlsCallers, RecordsThatCarryNothingAndHalfRecordsHoldUpNobody) {
     const HandLink halving = secured("127.0.0.9");
     ASSERT_TRUE(halving.upgrade(server.path()));
     ASSERT_TRUE(halving.raw_send(half_record));
-    const Clock::duration before = process_time(server.pid());
+    const auto before = process_time(server.pid());
     std::this_thread::sleep_for(half_record_wait);
     const Clock::duration spent = process_time(server.pid()) - before;
     std::printf("With half a record waiting for %.0f ms, the server took %.0f ms\n",

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/callers.hpp"
+#include "support/cpu_time.hpp"
 #include "support/party.hpp"
 #include "support/record_floods.hpp"
 #include "support/server_process.hpp"
@@ -87,20 +88,6 @@ constexpr auto flood_time = 6s;
 constexpr auto newcomer_period = 1s;
 /// For each step of a newcomer's handshake.
 constexpr auto step_timeout = 2s;
-
-/// The CPU time of the server's loop, its main thread, user and system, in seconds.
-double loop_cpu_seconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), {});
-    // The fields after the name, which is in parentheses, start with the third.
-    std::istringstream fields(text.substr(text.rfind(')') + 1));
-    std::string field;
-    for (int skipped = 3; skipped < 14; ++skipped) fields >> field;
-    double user = 0;
-    double system = 0;
-    fields >> user >> system;
-    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 double milliseconds(Clock::duration time) {
     return std::chrono::duration<double, std::milli>(time).count();
@@ -220,7 +207,7 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
     ASSERT_TRUE(party.meet(members));
     party.run(ticks_per_second);
 
-    const double cpu_before = loop_cpu_seconds(server.pid());
+    const double cpu_before = std::chrono::duration<double>(loop_time(server.pid())).count();
     // Beside the members, the connections that their address has left.
     Flooders flooders = flood.beside_members
                             ? Flooders(server, flood.flood, 1, 3, connections_per_address - 1)
@@ -229,8 +216,9 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
     const Confirmations confirmations = play_while(party, members, flood_time);
     newcomers.stop();
     flooders.stop();
-    const double loop_share = (loop_cpu_seconds(server.pid()) - cpu_before) /
-                              std::chrono::duration<double>(flood_time).count();
+    const double loop_share =
+        (std::chrono::duration<double>(loop_time(server.pid())).count() - cpu_before) /
+        std::chrono::duration<double>(flood_time).count();
 
     Clock::duration slowest{};
     int unanswered = 0;
