@@ -5,14 +5,6 @@
 
 #include "transport/detail/guarded_stream.hpp"
 
-namespace {
-
-/// How long turns wait for handshake steps that may go, which the listener takes in a turn of
-/// the loop of their own.
-constexpr std::chrono::microseconds handshakes_first_delay{200};
-
-}  // namespace
-
 ReadingTurns::ReadingTurns(std::shared_ptr<HandshakeBudget> budget) : budget_(std::move(budget)) {}
 
 void ReadingTurns::wait(GuardedStream& stream) {
