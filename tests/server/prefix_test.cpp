@@ -12,7 +12,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <ranges>
 #include <thread>
 #include <vector>
 
@@ -351,8 +350,8 @@ TEST(ServerPrefix, ThreeSlash64sOfOneSlash48HaveSixtyFourHandshakesUnderWayAndTh
     // Those of the /64 that holds the most, so that the three are left with a third each.
     EXPECT_EQ(cut_of_group[1] + cut_of_group[2] + cut_of_group[3],
               silent_site_groups * silent_callers_per_group - site_handshakes);
-    const auto [fewest, most] = std::ranges::minmax(cut_of_group | std::views::drop(1));
-    EXPECT_LE(most - fewest, 1);
+    const auto [fewest, most] = std::minmax_element(cut_of_group.begin() + 1, cut_of_group.end());
+    EXPECT_LE(*most - *fewest, 1);
     thread.loop().call([&] { newcomer = {}; });
 }
 
