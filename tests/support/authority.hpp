@@ -216,7 +216,7 @@ public:
             authority_.server_sign(KeyKind::p256, {.alt_name = wanted.subject,
                                                    .valid_from = wanted.valid_from,
                                                    .valid_until = wanted.valid_until,
-                                                                     .digest = wanted.digest});
+                                                   .digest = wanted.digest});
         const std::string stem = "server-" + std::to_string(++server_count_);
         return {.certificate = folder_.write(stem + "-chain.pem",
                                              wanted.whole_chain ? authority_.chain_of(server)
