@@ -24,6 +24,7 @@
 #include "server/server.hpp"
 #include "support/callers.hpp"
 #include "support/cpu_time.hpp"
+#include "support/load_turn.hpp"
 #include "support/namespace_run.hpp"
 #include "support/party.hpp"
 #include "support/server_process.hpp"
@@ -427,6 +428,7 @@ TEST_P(ServerAdmission, ANewcomerOnASlowLineIsAnsweredWithinASecondAndTheRoomsKe
     if (!in_namespace_with(crowd == Crowd::site_handshakes ? sites : std::vector<std::string>{})) {
         return;
     }
+    const LoadTurn turn;
     open_files_raise_own();
     signal(SIGPIPE, SIG_IGN);
     const TlsServer server;
@@ -551,6 +553,7 @@ Clock::duration kept_for(const TlsServer& server, const std::string& from, std::
 // its turn as long as the handshake may take. Behind a busy queue: 48 addresses handshake without
 // end with a server whose key is RSA-4096, the costliest step that a host is likely to have.
 TEST(ServerAdmission, ACallerIsKeptForItsFirstRecordOnlyUntilItsWholeHelloHasCome) {
+    const LoadTurn turn;
     signal(SIGPIPE, SIG_IGN);
     const TlsServer server("rsa:4096");
     ASSERT_TRUE(server.started()) << server.first_line();
@@ -602,6 +605,7 @@ TEST(ServerAdmission, ASlash48OfManySlash64sHasOneSitesShareAndAnotherSiteWaitsO
     std::vector<std::string> addresses = crowded_site;
     addresses.push_back(other_site_address);
     if (!in_namespace_with(addresses)) return;
+    const LoadTurn turn;
     signal(SIGPIPE, SIG_IGN);
     const TlsServer server;
     ASSERT_TRUE(server.started()) << server.first_line();

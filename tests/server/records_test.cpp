@@ -22,6 +22,7 @@
 
 #include "support/callers.hpp"
 #include "support/cpu_time.hpp"
+#include "support/load_turn.hpp"
 #include "support/party.hpp"
 #include "support/record_floods.hpp"
 #include "support/server_process.hpp"
@@ -188,6 +189,7 @@ Confirmations play_while(Party& party, const Players& members, Clock::duration t
 class ServerRecordFloods : public testing::TestWithParam<FloodCase> {};
 
 TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
+    const LoadTurn turn;
     // A link that the server has ended answers writes with an error, not with a signal.
     signal(SIGPIPE, SIG_IGN);
     const FloodCase& flood = GetParam();
