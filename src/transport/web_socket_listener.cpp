@@ -401,9 +401,10 @@ struct WebSocketListener::State : LoopObject {
     void step_await(Caller& caller) {
         caller.readable.reset();
         caller.budget = budget.get();
-        // Once it has been answered, even if only with a request for another key share, a
-        // caller's steps bring its handshake to an end.
-        const bool follow_up = caller.stream || caller.tls;
+        // Once its hello has been answered, a caller's steps are cheap, and bring its handshake to
+        // an end. Until then, such as after a request for another key share, or while a hello too
+        // large for one read comes in, its next step may be the costly one.
+        const bool follow_up = caller.stream || (caller.tls && caller.tls->hello_answered());
         const auto now = clock_now();
         budget->wait(caller.ticket, caller.account, now,
                      follow_up ? StepKind::follow_up : StepKind::first);
