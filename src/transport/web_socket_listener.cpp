@@ -39,7 +39,9 @@ constexpr auto handshake_timeout = 10s;
 // cut, so that a host that dials in bursts or never finishes holds up nobody else; beyond
 // `max_callers_per_site` of one IPv6 /48, over all its /64s, the site's own; and once the table is
 // full (`listener_max_handshakes`, or as many as the open files allow), those of the site and the
-// group that hold the most. Of a group, one that has sent nothing goes first, then the oldest.
+// group that hold the most, where of equals one that holds a caller that has sent nothing goes
+// first, then the one that holds the oldest. Of a group, one that has sent nothing goes first, then
+// the oldest.
 constexpr std::size_t max_callers_per_group = 32;
 constexpr std::size_t max_callers_per_site = 64;
 // Connections that the system holds until they are accepted. It turns away those of a larger
@@ -316,7 +318,9 @@ struct WebSocketListener::State : LoopObject {
 
     // Room for a newcomer. Beyond its group's places its group's own are cut, and beyond its
     // site's the site's; in a full table, those of the site that holds the most, and of the group
-    // in it that holds the most, so that no crowd of addresses cuts one who came alone.
+    // in it that holds the most, so that no crowd of addresses cuts one who came alone. Of equally
+    // large ones, one that holds a caller that has sent nothing goes first, then the one that holds
+    // the oldest.
     void callers_make_room(const BudgetAccount& account) {
         if (held(held_by_group, account.group) >= max_callers_per_group) {
             return group_cut(account.group);
@@ -325,9 +329,9 @@ struct WebSocketListener::State : LoopObject {
             return group_cut(largest_group_of(account.site));
         }
         if (callers.size() < max_callers) return;
-        const auto largest_site = std::ranges::max_element(
-            held_by_site, [](const auto& a, const auto& b) { return a.second < b.second; });
-        group_cut(largest_group_of(largest_site->first));
+        const Caller* const of_largest_site = first_to_cut(
+            [&](const Caller& caller) { return held(held_by_site, site_of(caller.account)); });
+        if (of_largest_site) group_cut(largest_group_of(site_of(of_largest_site->account)));
     }
 
     static std::size_t held(const std::unordered_map<std::string, std::size_t>& table,
@@ -336,18 +340,26 @@ struct WebSocketListener::State : LoopObject {
         return found == table.end() ? 0 : found->second;
     }
 
-    std::string largest_group_of(const std::string& site) const {
-        std::string largest;
-        std::size_t most = 0;
+    /// Of the callers whose `size` is largest and more than nothing, the oldest that has sent
+    /// nothing, or else the oldest; in two looks through the callers, who are held oldest first.
+    template <typename Size>
+    const Caller* first_to_cut(Size size) const {
+        std::size_t largest = 0;
+        for (const auto& caller : callers) largest = std::max(largest, size(*caller));
+        const Caller* oldest = nullptr;
         for (const auto& caller : callers) {
-            if (site_of(caller->account) != site) continue;
-            const std::size_t count = held(held_by_group, caller->account.group);
-            if (count > most) {
-                most = count;
-                largest = caller->account.group;
-            }
+            if (largest == 0 || size(*caller) != largest) continue;
+            if (!caller->spoken) return caller.get();
+            if (!oldest) oldest = caller.get();
         }
-        return largest;
+        return oldest;
+    }
+
+    std::string largest_group_of(const std::string& site) const {
+        const Caller* const cut = first_to_cut([&](const Caller& caller) {
+            return site_of(caller.account) == site ? held(held_by_group, caller.account.group) : 0;
+        });
+        return cut ? cut->account.group : std::string();
     }
 
     /// Of the group, the oldest that has sent nothing, or else the oldest; charged to the group.
@@ -401,9 +413,10 @@ struct WebSocketListener::State : LoopObject {
     void step_await(Caller& caller) {
         caller.readable.reset();
         caller.budget = budget.get();
-        // Once it has been answered, even if only with a request for another key share, a
-        // caller's steps bring its handshake to an end.
-        const bool follow_up = caller.stream || caller.tls;
+        // Once its hello has been answered, a caller's steps are cheap, and bring its handshake to
+        // an end. Until then, such as after a request for another key share, or while a hello too
+        // large for one read comes in, its next step may be the costly one.
+        const bool follow_up = caller.stream || (caller.tls && caller.tls->hello_answered());
         const auto now = clock_now();
         budget->wait(caller.ticket, caller.account, now,
                      follow_up ? StepKind::follow_up : StepKind::first);

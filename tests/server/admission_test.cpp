@@ -569,6 +569,9 @@ TEST(ServerAdmission, ACallerIsKeptForItsFirstRecordOnlyUntilItsWholeHelloHasCom
         {"three bytes", std::string("\x16\x03\x01", 3)},
         {"a whole record with only a hello's header",
          std::string("\x16\x03\x01\x00\x04\x01\x00\x01\x00", 9)},
+        {"an empty record", std::string("\x16\x03\x01\x00\x00", 5)},
+        {"a hello's header in a record that promises more",
+         std::string("\x16\x03\x01\x03\xe8\x01\x00\x00\x00", 9)},
     };
     constexpr auto first_record_time = 3s;
     // Beyond the 3 s, a turn of the server's loop on a busy machine.

@@ -530,6 +530,40 @@ TEST(WebSocketListener, SilentTlsCallersDoNotHoldUpAnotherHostAndSoonLoseTheirPl
         loop, [&] { return has_hung_up(trickling); }, 1s));
 }
 
+// A full table of callers from many addresses, each holding as many: the one cut for a newcomer
+// is of an address whose callers have sent nothing, however the addresses are ordered.
+TEST(WebSocketListener, AFullTableCutsForANewcomerACallerThatHasSentNothingOfEquals) {
+    constexpr int callers_per_host = 2;
+    constexpr int hosts = listener_max_handshakes / callers_per_host;
+    // Its callers have sent nothing; each of the others' has begun its hello.
+    constexpr int silent_host = hosts / 2;
+    const Certificate certificate;
+    EventLoop loop;
+    const EchoServer server(loop, tls_config(certificate));
+    std::list<PlainSocket> spoken;
+    std::list<PlainSocket> silent;
+    for (int host = 0; host < hosts; ++host) {
+        for (int i = 0; i < callers_per_host; ++i) {
+            const auto address = static_cast<std::uint8_t>(other_host + host);
+            PlainSocket& caller =
+                (host == silent_host ? silent : spoken).emplace_back(SOCK_STREAM, address);
+            ASSERT_TRUE(caller.connect_to(server.listener.port()));
+            if (host != silent_host) {
+                ASSERT_EQ(caller.write(Bytes{22, 3, 1}), 3);
+            }
+        }
+        run_for(loop, 1ms);
+    }
+    run_for(loop, 200ms);
+
+    const PlainSocket newcomer(SOCK_STREAM, other_host + hosts);
+    ASSERT_TRUE(newcomer.connect_to(server.listener.port()));
+    run_for(loop, 200ms);
+    EXPECT_EQ(std::ranges::count_if(silent, has_hung_up), 1);
+    EXPECT_EQ(std::ranges::count_if(spoken, has_hung_up), 0);
+    EXPECT_FALSE(has_hung_up(newcomer));
+}
+
 TEST(WebSocketListener, AHostFloodingWithHandshakesIsAnsweredInTurnAndAnotherStillGetsIn) {
     using Clock = std::chrono::steady_clock;
     const Certificate certificate;

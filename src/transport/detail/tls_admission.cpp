@@ -68,27 +68,31 @@ HelloLook client_hello_look(std::span<const std::uint8_t> bytes) {
         if (rest.size() < record_header_size) {
             return begun(at + record_header_size + hello.missing());
         }
-        // Anything but more of a hello is for TLS to refuse, with its alert.
+        // TLS refuses a record too long at its header; anything else only once it has all of it.
         const std::size_t length =
             std::size_t{rest[record_length_at]} << 8 | rest[record_length_at + 1];
-        if (rest[0] != tls_handshake_record || length == 0 || length > max_record_length)
-            return whole;
+        if (length > max_record_length) return whole;
+        const std::size_t record_end = at + record_header_size + length;
         const std::size_t carried = std::min(length, rest.size() - record_header_size);
-        hello.take(rest.subspan(record_header_size, carried));
-        if (hello.header_count == message_header_size &&
-            (hello.header[0] != client_hello_type || hello.missing() == 0)) {
-            return whole;
+        // Anything but more of a hello is for TLS to refuse, with its alert. An empty record of
+        // the handshake carries nothing, and TLS passes over it.
+        bool decided = rest[0] != tls_handshake_record;
+        if (!decided) {
+            hello.take(rest.subspan(record_header_size, carried));
+            decided = hello.header_count == message_header_size &&
+                      (hello.header[0] != client_hello_type || hello.missing() == 0);
         }
         if (carried < length) {
-            // The record has not come whole; the hello needs at least the rest of it.
-            const std::size_t record_end = at + record_header_size + length;
+            // The record has not come whole; TLS waits for the rest of it, and the hello may need
+            // more still.
             const std::size_t beyond =
-                hello.missing() > length - carried
+                !decided && hello.missing() > length - carried
                     ? record_header_size + hello.missing() - (length - carried)
                     : 0;
             return begun(record_end + beyond);
         }
-        at += record_header_size + length;
+        if (decided) return whole;
+        at = record_end;
     }
 }
 

@@ -27,10 +27,10 @@
 /// that the whole handshake may take.
 inline constexpr std::chrono::seconds tls_first_record_timeout{3};
 
-/// How far a caller's first bytes have come.
 /// The type of the record that a TLS connection opens with.
 inline constexpr std::uint8_t tls_handshake_record = 0x16;
 
+/// How far a caller's first bytes have come.
 enum class HelloProgress {
     begun,  ///< a TLS handshake record so far, without the whole ClientHello
     whole,  ///< the whole ClientHello, or something that TLS itself must answer with an alert
@@ -44,9 +44,11 @@ struct HelloLook {
 };
 
 /// The one rule for a caller's first bytes: they have come once they hold its whole ClientHello,
-/// however it is split into records. A record that holds only part of the hello, even a header,
-/// has not. Looks at most `hello_look_limit` bytes: a hello larger than that counts as whole once
-/// that much has come, and TLS reads the rest.
+/// however it is split into records, and the rest of the record that ends it, which TLS waits
+/// for. Part of the hello has not, even a whole record of its header, nor have empty records.
+/// Something that TLS refuses has come once TLS can tell: a record too long at its header, another
+/// record or message once all of its record is in. Looks at most `hello_look_limit` bytes: a hello
+/// larger than that counts as whole once that much has come, and TLS reads the rest.
 HelloLook client_hello_look(std::span<const std::uint8_t> bytes);
 inline constexpr std::size_t hello_look_limit = 18 << 10;
 

@@ -213,8 +213,18 @@ TlsServerEnd::TlsServerEnd(std::shared_ptr<TlsServerContext> context, Ref<GSocke
 
 void TlsServerEnd::message_seen(int write_p, int, int content_type, const void* bytes,
                                 std::size_t size, SSL*, void* end) {
-    if (write_p) return;
     auto& self = *static_cast<TlsServerEnd*>(end);
+    if (write_p) {
+        // The last message of the server's answer: TLS 1.2's ServerHelloDone, TLS 1.3's Finished,
+        // which follow the signature. Neither goes with a request for another key share.
+        if (content_type == SSL3_RT_HANDSHAKE && size > 0) {
+            const std::uint8_t type = *static_cast<const std::uint8_t*>(bytes);
+            if (type == SSL3_MT_SERVER_DONE || type == SSL3_MT_FINISHED) {
+                self.hello_answered_ = true;
+            }
+        }
+        return;
+    }
     if (!self.established_) return;
     if (content_type == SSL3_RT_HEADER) {
         self.record_come();

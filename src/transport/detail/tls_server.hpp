@@ -65,11 +65,15 @@ public:
     TlsServerEnd& operator=(const TlsServerEnd&) = delete;
     ~TlsServerEnd() override;
 
-    /// Takes the handshake as far as it goes without waiting. The first call answers the
-    /// ClientHello, which is the costly step: it signs with the server's key.
+    /// Takes the handshake as far as it goes without waiting. The call that answers the
+    /// ClientHello is the costly step: it signs with the server's key.
     TlsStep handshake();
     /// Why the handshake failed, once it has, for the host's log.
     const std::string& failure() const { return failure_; }
+    /// Once the server's answer to the ClientHello, its key share and signature, has gone out
+    /// whole: what remains of the handshake is cheap. A request for another key share, or a hello
+    /// that is still coming, is no answer.
+    bool hello_answered() const { return hello_answered_; }
 
     /// Fails, and reads no more, once the caller's records carry too little: far fewer bytes of
     /// data than records (under 4 bytes a record on average, over a window of 128 records), or
@@ -83,7 +87,8 @@ public:
     GSource* write_source() override;
 
 private:
-    /// OpenSSL's message callback, which counts the caller's records and key updates.
+    /// OpenSSL's message callback, which sees the server's answer go out, and counts the caller's
+    /// records and key updates.
     static void message_seen(int write_p, int version, int content_type, const void* bytes,
                              std::size_t size, SSL* ssl, void* end);
     void record_come();
@@ -102,6 +107,7 @@ private:
     GIOCondition write_wants_ = G_IO_OUT;
     std::string failure_;
 
+    bool hello_answered_ = false;
     bool established_ = false;  ///< once the handshake is done
     bool failed_ = false;       ///< once a call has failed, after which TLS says nothing more
     bool flooding_ = false;
