@@ -39,9 +39,9 @@ constexpr auto handshake_timeout = 10s;
 // cut, so that a host that dials in bursts or never finishes holds up nobody else; beyond
 // `max_callers_per_site` of one IPv6 /48, over all its /64s, the site's own; and once the table is
 // full (`listener_max_handshakes`, or as many as the open files allow), those of the site and the
-// group that hold the most, where of equals one that holds a caller that has sent nothing goes
-// first, then the one that holds the oldest. Of a group, one that has sent nothing goes first, then
-// the oldest.
+// group in it that hold the most: of equally large sites one that holds a caller that has sent
+// nothing, then the one that holds the oldest, and of equally large groups the one that holds the
+// oldest. Of a group, one that has sent nothing goes first, then the oldest.
 constexpr std::size_t max_callers_per_group = 32;
 constexpr std::size_t max_callers_per_site = 64;
 // Connections that the system holds until they are accepted. It turns away those of a larger
@@ -319,8 +319,8 @@ struct WebSocketListener::State : LoopObject {
     // Room for a newcomer. Beyond its group's places its group's own are cut, and beyond its
     // site's the site's; in a full table, those of the site that holds the most, and of the group
     // in it that holds the most, so that no crowd of addresses cuts one who came alone. Of equally
-    // large ones, one that holds a caller that has sent nothing goes first, then the one that holds
-    // the oldest.
+    // large sites, one that holds a caller that has sent nothing goes first, then the one that
+    // holds the oldest.
     void callers_make_room(const BudgetAccount& account) {
         if (held(held_by_group, account.group) >= max_callers_per_group) {
             return group_cut(account.group);
@@ -355,11 +355,22 @@ struct WebSocketListener::State : LoopObject {
         return oldest;
     }
 
+    /// Of the site's groups, the one that holds the most, of equals the one that holds the
+    /// oldest. Not the one of a caller that has sent nothing: callers wait for their first look
+    /// while the site is over its share, and cutting the next to be looked at would let none of
+    /// the site's get in.
     std::string largest_group_of(const std::string& site) const {
-        const Caller* const cut = first_to_cut([&](const Caller& caller) {
-            return site_of(caller.account) == site ? held(held_by_group, caller.account.group) : 0;
-        });
-        return cut ? cut->account.group : std::string();
+        std::string largest;
+        std::size_t most = 0;
+        for (const auto& caller : callers) {
+            if (site_of(caller->account) != site) continue;
+            const std::size_t count = held(held_by_group, caller->account.group);
+            if (count > most) {
+                most = count;
+                largest = caller->account.group;
+            }
+        }
+        return largest;
     }
 
     /// Of the group, the oldest that has sent nothing, or else the oldest; charged to the group.
