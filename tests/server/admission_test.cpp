@@ -299,10 +299,7 @@ private:
 /// Runs a lobby member of its own (from 127.0.0.3) frame by frame while `work` goes on, and then
 /// checks that its room kept its pace.
 void while_a_room_plays(const TlsServer& server, const std::function<void()>& work) {
-    Party party{.wait = [next = Clock::now()]() mutable {
-        next += std::chrono::nanoseconds(1s) / ticks_per_second;
-        std::this_thread::sleep_until(next);
-    }};
+    Party party{.wait = real_time_ticks()};
     Player& member = party.add(
         net_link_create({.local_address = "127.0.0.3", .trust_file = server.trust_file()}),
         server.url());

@@ -223,10 +223,7 @@ private:
 TEST(ServerTlsCallers, BareConnectionsAndHungUpHandshakesFromOneAddressNeverStopALobbysPlay) {
     const TransportServer server(Transport::tls, server_address);
     ASSERT_TRUE(server.started()) << server.process().first_line();
-    Party party{.wait = [next = Clock::now()]() mutable {
-        next += std::chrono::nanoseconds(1s) / ticks_per_second;
-        std::this_thread::sleep_until(next);
-    }};
+    Party party{.wait = real_time_ticks()};
     Players members;
     for (const char* address : {"127.0.0.3", "127.0.0.4"}) {
         members.push_back(&party.add(

@@ -207,10 +207,7 @@ TEST_P(ServerCrowd, HundredsOfSocketsFromOneAddressTakeNoPlaceFromANewcomer) {
 TEST_P(ServerCrowd, AHouseholdFillsALobbyWatchesAMatchAndItsOthersStillBrowse) {
     const TransportServer server(GetParam());
     ASSERT_TRUE(server.started()) << server.process().first_line();
-    Party party{.wait = [next = Clock::now()]() mutable {
-        next += std::chrono::nanoseconds(1s) / ticks_per_second;
-        std::this_thread::sleep_until(next);
-    }};
+    Party party{.wait = real_time_ticks()};
     Players members;
     Players browsers;
     const auto household_link = [&] {

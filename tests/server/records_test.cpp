@@ -198,10 +198,7 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
     const FloodCase& flood = GetParam();
     const TransportServer server(flood.transport, server_address);
     ASSERT_TRUE(server.started()) << server.process().first_line();
-    Party party{.wait = [next = Clock::now()]() mutable {
-        next += std::chrono::nanoseconds(1s) / ticks_per_second;
-        std::this_thread::sleep_until(next);
-    }};
+    Party party{.wait = real_time_ticks()};
     Players members;
     for (const char* address : {"127.0.0.3", "127.0.0.4"}) {
         members.push_back(&party.add(net_link_create({.peer_connection = !flood.beside_members,
@@ -250,7 +247,9 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
     // see a late step there, and its figures are for comparison.
     if (flood.transport == Transport::ws) return;
     EXPECT_LE(confirmations.longest_gap, max_confirmation_gap + step_lateness_allowance);
-    if (flood.beside_members) EXPECT_GE(confirmations.least_lead, min_lead);
+    if (flood.beside_members) {
+        EXPECT_GE(confirmations.least_lead, min_lead);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Over, ServerRecordFloods, testing::ValuesIn(flood_cases),

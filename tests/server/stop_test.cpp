@@ -145,10 +145,7 @@ struct StopHooks {
 /// waking; the watcher and a client in another lobby, who never stop, must notice nothing.
 void stops_check(std::span<const Clock::duration> lengths, const StopHooks& hooks = {}) {
     const ServerProcess server;
-    Party party{.wait = [next = Clock::now()]() mutable {
-        next += std::chrono::nanoseconds(std::chrono::seconds(1)) / ticks_per_second;
-        std::this_thread::sleep_until(next);
-    }};
+    Party party{.wait = real_time_ticks()};
     Player& watcher = party.add(net_link_create(), server.url());
     Player& elsewhere = party.add(net_link_create(), server.url());
     ASSERT_TRUE(party.meet({&watcher}));

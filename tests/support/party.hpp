@@ -9,6 +9,7 @@
 #include <list>
 #include <optional>
 #include <span>
+#include <thread>
 
 #include "base/text.hpp"
 #include "online/lobby.hpp"
@@ -106,6 +107,14 @@ private:
 };
 
 using Players = std::vector<Player*>;
+
+/// For a party's `wait`: a tick of the real clock after another, as a game's frames come.
+inline std::function<void()> real_time_ticks() {
+    return [next = std::chrono::steady_clock::now()]() mutable {
+        next += std::chrono::nanoseconds(std::chrono::seconds(1)) / ticks_per_second;
+        std::this_thread::sleep_until(next);
+    };
+}
 
 struct Party {
     /// Lets 1/60 s pass, on whichever clock the links use.
