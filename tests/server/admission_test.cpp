@@ -24,6 +24,7 @@
 #include "server/server.hpp"
 #include "support/callers.hpp"
 #include "support/cpu_time.hpp"
+#include "support/load_process.hpp"
 #include "support/load_turn.hpp"
 #include "support/namespace_run.hpp"
 #include "support/party.hpp"
@@ -72,13 +73,6 @@ private:
     Certificate certificate_;
     ServerProcess process_;
 };
-
-/// For the crowds' own threads, which would otherwise take the test's cores from the lobby
-/// member that watches the rooms' pace, and from the newcomers: the server is what is measured.
-void thread_yield_to_others() {
-    constexpr int lowest_priority = 19;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), lowest_priority);
-}
 
 /// Connections to a server, each from a fresh address, whose every flight of bytes comes late in
 /// each direction: a player across the world. On a thread of its own.
@@ -194,25 +188,26 @@ private:
 };
 
 /// Full handshakes from each address, one after another on each of its lanes, until it is
-/// stopped. Each hangs up as soon as its handshake is done.
+/// stopped, counted in `finished`. Each hangs up as soon as its handshake is done.
 class HandshakeCrowd {
 public:
     HandshakeCrowd(const TlsServer& server, const std::vector<std::string>& addresses,
-                   int lanes_each, std::chrono::milliseconds step_timeout = 10s)
+                   int lanes_each, std::atomic<int>& finished,
+                   std::chrono::milliseconds step_timeout = 10s)
         : dialler_(server.trust_file()) {
         const std::string to = "::1";
         for (const std::string& from : addresses) {
             const std::string server_address =
                 from.find(':') == std::string::npos ? "127.0.0.1" : to;
             for (int lane = 0; lane < lanes_each; ++lane) {
-                lanes_.emplace_back([=, this, port = server.port()](const std::stop_token& stop) {
-                    thread_yield_to_others();
-                    while (!stop.stop_requested()) {
-                        if (dialler_.handshake(from, server_address, port, step_timeout)) {
-                            ++finished;
+                lanes_.emplace_back(
+                    [=, this, &finished, port = server.port()](const std::stop_token& stop) {
+                        while (!stop.stop_requested()) {
+                            if (dialler_.handshake(from, server_address, port, step_timeout)) {
+                                ++finished;
+                            }
                         }
-                    }
-                });
+                    });
             }
         }
     }
@@ -225,21 +220,18 @@ public:
         for (std::jthread& lane : lanes_) lane.request_stop();
     }
 
-    std::atomic<int> finished = 0;
-
 private:
     const TlsDialler dialler_;
     std::vector<std::jthread> lanes_;  ///< last, so that they stop first
 };
 
 /// Bare connections that say nothing, at a steady rate from each of some addresses in turn, each
-/// held for a while and then closed.
+/// held for a while and then closed, counted in `connected`.
 class SilentCrowd {
 public:
     SilentCrowd(const TlsServer& server, const std::vector<std::string>& addresses, int rate,
-                Clock::duration hold) {
-        thread_ = std::jthread([=, this, port = server.port()](const std::stop_token& stop) {
-            thread_yield_to_others();
+                Clock::duration hold, std::atomic<int>& connected) {
+        thread_ = std::jthread([=, &connected, port = server.port()](const std::stop_token& stop) {
             std::deque<std::pair<Clock::time_point, Descriptor>> held;
             const auto period = std::chrono::nanoseconds(1s) / rate;
             Clock::time_point next = Clock::now();
@@ -255,11 +247,19 @@ public:
         });
     }
 
-    std::atomic<int> connected = 0;
-
 private:
     std::jthread thread_;
 };
+
+/// Handshakes from a crowd, in a process of its own, from `start` on; its count 0 is how many
+/// have finished.
+LoadProcess handshake_crowd(const TlsServer& server, const std::vector<std::string>& addresses,
+                            int lanes_each) {
+    return LoadProcess([&](LoadChild& child) {
+        const HandshakeCrowd crowd(server, addresses, lanes_each, child.count(0));
+        child.until_stopped();
+    });
+}
 
 /// A lobby member's confirmations, seen once a frame: the longest wait for the next, and how
 /// many came.
@@ -308,21 +308,26 @@ void while_a_room_plays(const TlsServer& server, const std::function<void()>& wo
 
     ConfirmationWatch watch(member);
     std::future<void> done = std::async(std::launch::async, work);
+    Clock::duration longest_step{};
     while (done.wait_for(0s) != std::future_status::ready) {
+        const auto step_start = Clock::now();
         party.run(1);
+        longest_step = std::max(longest_step, Clock::now() - step_start);
         watch.look();
     }
     done.get();
-    // The rooms' pace. The member shares the test's cores with the crowds, hundreds of threads that
-    // a busy machine gives it late now and then: up to 14 frames were seen (235 ms). The rate is
-    // the pace; a server held by the crowd falls far below it and its newcomers are cut. The member
-    // sees confirmations only in its own steps, so the waits come near whole frames, and the limit
-    // on the longest has half a frame more.
+    // The rooms' pace. The rate is the pace; a server held by the crowd falls far below it and its
+    // newcomers are cut. A busy machine keeps the server from a core now and then, the more so
+    // under the sanitizers: some 9 frames are room for that. The member sees confirmations only in
+    // its own steps, so the waits come near whole frames, and the limit on the longest has half a
+    // frame more.
     constexpr auto frame = std::chrono::nanoseconds(1s) / ticks_per_second;
-    constexpr auto max_confirmation_gap = 24 * frame + frame / 2;
+    constexpr auto max_confirmation_gap = 9 * frame + frame / 2;
     constexpr double min_rate = 0.95 * ticks_per_second;
-    std::printf("The member's confirmations: %.1f a second, the longest wait %.1f ms\n",
-                watch.rate(), milliseconds(watch.longest));
+    std::printf(
+        "The member's confirmations: %.1f a second, the longest wait %.1f ms; its longest step "
+        "%.1f ms\n",
+        watch.rate(), milliseconds(watch.longest), milliseconds(longest_step));
     EXPECT_GE(watch.rate(), min_rate);
     EXPECT_LT(watch.longest, max_confirmation_gap);
     EXPECT_FALSE(member.ever_out_of_sync);
@@ -433,30 +438,29 @@ TEST_P(ServerAdmission, ANewcomerOnASlowLineIsAnsweredWithinASecondAndTheRoomsKe
     const TlsServer server;
     ASSERT_TRUE(server.started()) << server.first_line();
 
-    while_a_room_plays(server, [&] {
-        std::unique_ptr<HandshakeCrowd> handshakes;
-        std::unique_ptr<SilentCrowd> silent;
+    // Forked before the room's players start their threads.
+    LoadProcess load = [&] {
         switch (crowd) {
             case Crowd::ipv4_handshakes:
                 // 128 IPv4 addresses, two handshakes under way at each.
-                handshakes =
-                    std::make_unique<HandshakeCrowd>(server, ipv4_addresses("127.0.1.", 128), 2);
-                break;
-            case Crowd::site_handshakes:
-                handshakes = std::make_unique<HandshakeCrowd>(server, sites, 1);
-                break;
-            case Crowd::silent_connects: {
-                constexpr int silent_rate = 2000;  // connections/s
-                silent = std::make_unique<SilentCrowd>(server, ipv4_addresses("127.0.2.", 64),
-                                                       silent_rate, 1s);
-                break;
-            }
+                return handshake_crowd(server, ipv4_addresses("127.0.1.", 128), 2);
+            case Crowd::site_handshakes: return handshake_crowd(server, sites, 1);
+            case Crowd::silent_connects: break;
         }
+        return LoadProcess([&](LoadChild& child) {
+            constexpr int silent_rate = 2000;  // connections/s
+            const SilentCrowd silent(server, ipv4_addresses("127.0.2.", 64), silent_rate, 1s,
+                                     child.count(0));
+            child.until_stopped();
+        });
+    }();
+
+    while_a_room_plays(server, [&] {
+        load.start();
         // Under way before the first newcomer dials.
         std::this_thread::sleep_for(1s);
         const Clock::time_point start = Clock::now();
-        const int finished_before = handshakes ? handshakes->finished.load() : 0;
-        const int connected_before = silent ? silent->connected.load() : 0;
+        const int count_before = load.count(0);
         const auto cpu_before = process_time(server.pid());
         newcomers_answered(server, newcomers, max_newcomer_answer);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -464,13 +468,11 @@ TEST_P(ServerAdmission, ANewcomerOnASlowLineIsAnsweredWithinASecondAndTheRoomsKe
             "The server took %.1f%% of a core\n",
             100 * std::chrono::duration<double>(process_time(server.pid()) - cpu_before).count() /
                 seconds);
-        if (handshakes) {
-            std::printf("The crowd finished %.0f handshakes a second\n",
-                        (handshakes->finished - finished_before) / seconds);
-        }
-        if (silent)
-            std::printf("The crowd made %.0f connections a second\n",
-                        (silent->connected - connected_before) / seconds);
+        const bool silent = crowd == Crowd::silent_connects;
+        std::printf("The crowd %s %.0f %s a second\n", silent ? "made" : "finished",
+                    (load.count(0) - count_before) / seconds,
+                    silent ? "connections" : "handshakes");
+        load.stop();
     });
 }
 
@@ -556,7 +558,8 @@ TEST(ServerAdmission, ACallerIsKeptForItsFirstRecordOnlyUntilItsWholeHelloHasCom
     signal(SIGPIPE, SIG_IGN);
     const TlsServer server("rsa:4096");
     ASSERT_TRUE(server.started()) << server.first_line();
-    const HandshakeCrowd crowd(server, ipv4_addresses("127.0.5.", 48), 1);
+    LoadProcess crowd = handshake_crowd(server, ipv4_addresses("127.0.5.", 48), 1);
+    crowd.start();
     std::this_thread::sleep_for(1s);
 
     struct Row {
@@ -593,7 +596,7 @@ TEST(ServerAdmission, ACallerIsKeptForItsFirstRecordOnlyUntilItsWholeHelloHasCom
         EXPECT_LT(time, first_record_time + late_end) << silent_rows[row].sends;
     }
     std::printf("A hello in two pieces 50 ms apart: %s after %.0f ms; the crowd finished %d\n",
-                in ? "in" : "cut", milliseconds(slow_time), crowd.finished.load());
+                in ? "in" : "cut", milliseconds(slow_time), crowd.count(0));
     EXPECT_TRUE(in);
 }
 
@@ -612,7 +615,8 @@ TEST(ServerAdmission, ASlash48OfManySlash64sHasOneSitesShareAndAnotherSiteWaitsO
     const TlsServer server;
     ASSERT_TRUE(server.started()) << server.first_line();
 
-    const HandshakeCrowd crowd(server, crowded_site, 1);
+    LoadProcess crowd = handshake_crowd(server, crowded_site, 1);
+    crowd.start();
     std::this_thread::sleep_for(1s);
     const TlsDialler dialler(server.trust_file());
     constexpr int other_tries = 10;
@@ -626,7 +630,7 @@ TEST(ServerAdmission, ASlash48OfManySlash64sHasOneSitesShareAndAnotherSiteWaitsO
     constexpr auto max_other_handshake = 250ms;
 
     const auto cpu_before = process_time(server.pid());
-    const int finished_before = crowd.finished;
+    const int finished_before = crowd.count(0);
     const Clock::time_point start = Clock::now();
     Clock::duration slowest{};
     for (int attempt = 0; attempt < other_tries; ++attempt) {
@@ -643,7 +647,7 @@ TEST(ServerAdmission, ASlash48OfManySlash64sHasOneSitesShareAndAnotherSiteWaitsO
     std::printf(
         "64 /64s of one /48: %.0f handshakes a second, %.1f%% of a core; another /48's "
         "slowest handshake %.1f ms\n",
-        (crowd.finished - finished_before) / seconds, 100 * share, milliseconds(slowest));
+        (crowd.count(0) - finished_before) / seconds, 100 * share, milliseconds(slowest));
     EXPECT_LT(share, max_site_share);
 }
 

@@ -24,6 +24,7 @@
 #include "server/server.hpp"
 #include "support/cpu_time.hpp"
 #include "support/party.hpp"
+#include "support/sanitized.hpp"
 #include "support/server_process.hpp"
 #include "support/socket_reply.hpp"
 
@@ -49,16 +50,6 @@ constexpr int handshake_seconds = 3;
 constexpr int handshake_threads = 16;
 /// For each step of a handshake; one that the server leaves waiting longer is given up.
 constexpr auto handshake_timeout = 1s;
-
-/// Whether the build checks memory, which makes each of the server's handshakes cost it several
-/// times as much.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
 
 constexpr auto frame_time = std::chrono::nanoseconds(1s) / ticks_per_second;
 /// The longest that a lobby member may wait for its next confirmed tick. It is looked for once a

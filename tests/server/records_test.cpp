@@ -22,9 +22,11 @@
 
 #include "support/callers.hpp"
 #include "support/cpu_time.hpp"
+#include "support/load_process.hpp"
 #include "support/load_turn.hpp"
 #include "support/party.hpp"
 #include "support/record_floods.hpp"
+#include "support/sanitized.hpp"
 #include "support/server_process.hpp"
 #include "support/socket_reply.hpp"
 
@@ -77,16 +79,17 @@ const FloodCase flood_cases[] = {
 /// The longest that a lobby member may wait for its next confirmed tick: 50 ms, and room for one
 /// of its steps that a busy machine starts a frame late. The members see confirmations only in
 /// their own steps, 60 a second, so the waits come near whole frames (50 ms is three), and a limit
-/// of whole frames would be met by a wait of just that: it has half a frame more.
+/// of whole frames would be met by a wait of just that: it has half a frame more. Under the
+/// sanitizers the server's loop does each frame's work several times slower, and a busy machine
+/// keeps it waiting for a core as long again: up to three frames more were seen.
 constexpr auto max_confirmation_gap = 50ms;
-constexpr auto step_lateness_allowance = std::chrono::nanoseconds(1s) / ticks_per_second + 8ms;
+constexpr auto frame_time = std::chrono::nanoseconds(1s) / ticks_per_second;
+constexpr auto step_lateness_allowance = (sanitized ? 4 : 1) * frame_time + 8ms;
 /// Of the confirmed ticks that 60 Hz would give while the flood goes on.
 constexpr double min_confirmation_share = 0.95;
 constexpr auto max_first_answer = 500ms;
-/// The members' inputs, held back by nothing, reach the server before their ticks are run. Where
-/// they come over the WebSocket, beside a flood of their own address, this shows that the flood's
-/// limits never hold up a player; elsewhere they come over their data channels, which a busy
-/// machine's test, sharing its cores with hundreds of flooding connections, may send a tick late.
+/// The members' inputs, held back by nothing, reach the server before their ticks are run: beside
+/// a flood of their own address, the flood's limits never hold up a player.
 constexpr int min_lead = 1;
 constexpr auto flood_time = 6s;
 constexpr auto newcomer_period = 1s;
@@ -152,6 +155,8 @@ struct Confirmations {
     double least_share = 1.0;
     /// How many ticks early the members' inputs came at the latest, as the server told them.
     int least_lead = 1 << 30;
+    /// The test's own longest step of the players: whether it, rather than the server, was late.
+    Clock::duration longest_step{};
 };
 
 Confirmations play_while(Party& party, const Players& members, Clock::duration time) {
@@ -168,8 +173,10 @@ Confirmations play_while(Party& party, const Players& members, Clock::duration t
     }
     Confirmations result;
     while (Clock::now() - start < time) {
+        const auto step_start = Clock::now();
         party.run(1);
         const Clock::time_point now = Clock::now();
+        result.longest_step = std::max(result.longest_step, now - step_start);
         for (std::size_t i = 0; i < members.size(); ++i) {
             result.least_lead = std::min(result.least_lead, members[i]->session.rollback.lead);
             const int tick = members[i]->session.rollback.confirmed_tick;
@@ -198,6 +205,20 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
     const FloodCase& flood = GetParam();
     const TransportServer server(flood.transport, server_address);
     ASSERT_TRUE(server.started()) << server.process().first_line();
+    // Forked before the players start their threads. Counts: the flooders' opens and drops.
+    LoadProcess flood_load(
+        [&](LoadChild& child) {
+            // Beside the members, the connections that their address has left.
+            Flooders flooders =
+                flood.beside_members
+                    ? Flooders(server, flood.flood, 1, 3, connections_per_address - 1)
+                    : Flooders(server, flood.flood, flood.addresses);
+            child.until_stopped();
+            flooders.stop();
+            child.count(0) = flooders.opens();
+            child.count(1) = flooders.drops();
+        },
+        flooder_niceness);
     Party party{.wait = real_time_ticks()};
     Players members;
     for (const char* address : {"127.0.0.3", "127.0.0.4"}) {
@@ -210,14 +231,11 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
     party.run(ticks_per_second);
 
     const double cpu_before = std::chrono::duration<double>(loop_time(server.pid())).count();
-    // Beside the members, the connections that their address has left.
-    Flooders flooders = flood.beside_members
-                            ? Flooders(server, flood.flood, 1, 3, connections_per_address - 1)
-                            : Flooders(server, flood.flood, flood.addresses);
+    flood_load.start();
     Newcomers newcomers(server);
     const Confirmations confirmations = play_while(party, members, flood_time);
     newcomers.stop();
-    flooders.stop();
+    flood_load.stop();
     const double loop_share =
         (std::chrono::duration<double>(loop_time(server.pid())).count() - cpu_before) /
         std::chrono::duration<double>(flood_time).count();
@@ -230,12 +248,13 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
     }
     std::printf(
         "%s: longest wait for a confirmation %.1f ms, %.1f%% of 60 Hz, inputs at least %d "
-        "ticks early; %zu newcomers, the "
+        "ticks early, the players' longest step %.1f ms; %zu newcomers, the "
         "slowest answered in %.1f ms, %d not at all; %d flooding connections opened, %d "
         "dropped; the server's loop busy %.0f%% of the time\n",
         flood.name, milliseconds(confirmations.longest_gap), 100.0 * confirmations.least_share,
-        confirmations.least_lead, newcomers.answers.size(), milliseconds(slowest), unanswered,
-        flooders.opens(), flooders.drops(), 100.0 * loop_share);
+        confirmations.least_lead, milliseconds(confirmations.longest_step),
+        newcomers.answers.size(), milliseconds(slowest), unanswered, flood_load.count(0),
+        flood_load.count(1), 100.0 * loop_share);
     EXPECT_EQ(unanswered, 0);
     EXPECT_LT(slowest, max_first_answer);
     EXPECT_GE(confirmations.least_share, min_confirmation_share);
@@ -247,9 +266,7 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
     // see a late step there, and its figures are for comparison.
     if (flood.transport == Transport::ws) return;
     EXPECT_LE(confirmations.longest_gap, max_confirmation_gap + step_lateness_allowance);
-    if (flood.beside_members) {
-        EXPECT_GE(confirmations.least_lead, min_lead);
-    }
+    EXPECT_GE(confirmations.least_lead, min_lead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Over, ServerRecordFloods, testing::ValuesIn(flood_cases),
