@@ -325,8 +325,8 @@ void while_a_room_plays(const TlsServer& server, const std::function<void()>& wo
     constexpr auto max_confirmation_gap = 9 * frame + frame / 2;
     constexpr double min_rate = 0.95 * ticks_per_second;
     std::printf(
-        "The member's confirmations: %.1f a second, the longest wait %.1f ms; its longest step "
-        "%.1f ms\n",
+        "The member's confirmations: %.1f a second, the longest wait %.1f ms; its longest step, "
+        "a frame's wait included, %.1f ms\n",
         watch.rate(), milliseconds(watch.longest), milliseconds(longest_step));
     EXPECT_GE(watch.rate(), min_rate);
     EXPECT_LT(watch.longest, max_confirmation_gap);

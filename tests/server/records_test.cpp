@@ -88,8 +88,9 @@ constexpr auto step_lateness_allowance = (sanitized ? 4 : 1) * frame_time + 8ms;
 /// Of the confirmed ticks that 60 Hz would give while the flood goes on.
 constexpr double min_confirmation_share = 0.95;
 constexpr auto max_first_answer = 500ms;
-/// The members' inputs, held back by nothing, reach the server before their ticks are run: beside
-/// a flood of their own address, the flood's limits never hold up a player.
+/// The members' inputs, held back by nothing, reach the server before their ticks are run, over
+/// their data channels or over the WebSocket beside a flood of their own address: there this shows
+/// that the flood's limits never hold up a player.
 constexpr int min_lead = 1;
 constexpr auto flood_time = 6s;
 constexpr auto newcomer_period = 1s;
@@ -155,7 +156,8 @@ struct Confirmations {
     double least_share = 1.0;
     /// How many ticks early the members' inputs came at the latest, as the server told them.
     int least_lead = 1 << 30;
-    /// The test's own longest step of the players: whether it, rather than the server, was late.
+    /// The test's own longest step of the players, the wait for its frame included: what it has
+    /// beyond a frame is how late the test itself, rather than the server, was.
     Clock::duration longest_step{};
 };
 

@@ -38,20 +38,28 @@ using LoadCounts = std::array<std::atomic<int>, 4>;
 /// What the load's process sees of the test.
 class LoadChild {
 public:
-    LoadChild(LoadCounts& counts, int stop_end) : counts_(counts), stop_end_(stop_end) {}
+    LoadChild(LoadCounts& counts, int test_end) : counts_(counts), test_end_(test_end) {}
 
     std::atomic<int>& count(std::size_t which) { return counts_.at(which); }
 
     /// Until the test stops the load.
     void until_stopped() const {
         char byte = 0;
-        while (read(stop_end_, &byte, 1) < 0 && errno == EINTR) {
+        while (byte_read(test_end_, byte) > 0) {
         }
+    }
+
+    /// A byte from the test's end: 1 if one came, 0 once the test has closed it.
+    static ssize_t byte_read(int end, char& byte) {
+        ssize_t count = 0;
+        while ((count = read(end, &byte, 1)) < 0 && errno == EINTR) {
+        }
+        return count;
     }
 
 private:
     LoadCounts& counts_;
-    const int stop_end_;
+    const int test_end_;
 };
 
 class LoadProcess {
@@ -60,6 +68,7 @@ public:
     /// forked. `load` runs in the child, at `niceness`, from `start` on; it ends when `stop` is
     /// called, and returns only after `until_stopped`.
     explicit LoadProcess(const std::function<void(LoadChild&)>& load, int niceness = 19) {
+        static_assert(std::atomic<int>::is_always_lock_free, "counts shared between processes");
         EXPECT_EQ(thread_count(), 1) << "a load's process is forked before any thread starts";
         void* shared = mmap(nullptr, sizeof(LoadCounts), PROT_READ | PROT_WRITE,
                             MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -68,30 +77,21 @@ public:
             return;
         }
         counts_ = new (shared) LoadCounts{};
-        int start_ends[2];
-        int stop_ends[2];
-        if (pipe2(start_ends, O_CLOEXEC) != 0 || pipe2(stop_ends, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "no pipes for the load's process";
+        // A byte starts the load; the end's closing stops it.
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe to the load's process";
             return;
         }
         pid_ = fork();
-        if (pid_ == 0) {
-            close(start_ends[1]);
-            close(stop_ends[1]);
-            setpriority(PRIO_PROCESS, 0, niceness);
-            char byte = 0;
-            // Ended before it started: nothing to do.
-            if (read(start_ends[0], &byte, 1) == 1) {
-                LoadChild child(*counts_, stop_ends[0]);
-                load(child);
-            }
-            _exit(0);  // without the test's own ends, which are the parent's
+        if (pid_ == 0) child_run(load, niceness, ends[0], ends[1]);
+        close(ends[0]);
+        if (pid_ < 0) {
+            close(ends[1]);
+            ADD_FAILURE() << "could not fork the load's process";
+            return;
         }
-        close(start_ends[0]);
-        close(stop_ends[0]);
-        start_end_ = start_ends[1];
-        stop_end_ = stop_ends[1];
-        EXPECT_GT(pid_, 0) << "could not fork the load's process";
+        test_end_ = ends[1];
     }
 
     LoadProcess(const LoadProcess&) = delete;
@@ -103,28 +103,33 @@ public:
 
     void start() {
         const char byte = 1;
-        if (start_end_ >= 0 && write(start_end_, &byte, 1) != 1) ADD_FAILURE() << "load unstarted";
+        if (test_end_ >= 0 && write(test_end_, &byte, 1) != 1) ADD_FAILURE() << "load unstarted";
     }
 
     /// Ends the load and waits for its process, which may still finish what it was doing (a
-    /// handshake that it had begun, say).
+    /// handshake that it had begun, say). A load that failed, or did not end, fails the test:
+    /// the server would have been measured without it.
     void stop() {
-        for (int* end : {&start_end_, &stop_end_}) {
-            if (*end >= 0) close(*end);
-            *end = -1;
-        }
+        if (test_end_ >= 0) close(test_end_);
+        test_end_ = -1;
         if (pid_ <= 0) return;
         constexpr auto grace = std::chrono::seconds(30);
         const auto deadline = std::chrono::steady_clock::now() + grace;
         int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
+        pid_t ended = 0;
+        while ((ended = waitpid(pid_, &status, WNOHANG)) == 0 || (ended < 0 && errno == EINTR)) {
             if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the load's process did not end within " << grace.count() << " s";
                 kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
+                while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+                }
+                pid_ = -1;
+                return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        EXPECT_TRUE(ended == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the load's process failed, status " << status;
         pid_ = -1;
     }
 
@@ -132,6 +137,26 @@ public:
     int count(std::size_t which) const { return counts_ ? counts_->at(which).load() : 0; }
 
 private:
+    /// Never returns: the test's objects, its server and certificate among them, are the
+    /// parent's to end.
+    [[noreturn]] void child_run(const std::function<void(LoadChild&)>& load, int niceness,
+                                int load_end, int test_end) {
+        close(test_end);
+        setpriority(PRIO_PROCESS, 0, niceness);
+        constexpr int load_failed = 2;
+        try {
+            char byte = 0;
+            // Stopped before it started: nothing to do.
+            if (LoadChild::byte_read(load_end, byte) == 1) {
+                LoadChild child(*counts_, load_end);
+                load(child);
+            }
+        } catch (...) {
+            _exit(load_failed);
+        }
+        _exit(0);
+    }
+
     static long thread_count() {
         return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                              std::filesystem::directory_iterator{});
@@ -139,6 +164,5 @@ private:
 
     LoadCounts* counts_ = nullptr;
     pid_t pid_ = -1;
-    int start_end_ = -1;
-    int stop_end_ = -1;
+    int test_end_ = -1;
 };

@@ -2,7 +2,9 @@
 // server holds up beside them; two of them at once would measure each other. So they take turns,
 // across the test programs that run side by side, by a lock on one file.
 //
-//     const LoadTurn turn;  // first thing in the test, in the process that makes the load
+//     const LoadTurn turn;  // first thing in the test, before it starts any load
+//
+// A load's process forked after it holds the turn as well, until it ends.
 #pragma once
 
 #include <fcntl.h>

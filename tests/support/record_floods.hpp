@@ -37,8 +37,9 @@ inline const std::string flood_server_address = "127.0.0.1";
 constexpr std::chrono::seconds flood_step_timeout{2};
 /// A flooder whose every connection is blocked waits this long before it tries again.
 constexpr std::chrono::milliseconds blocked_pause{5};
-/// The flooders' threads give way to the rest of the process, the players among it, so that what
-/// the players see is the server's doing rather than their own process's.
+/// The flooders' threads give way to the players beside them, so that what the players see is the
+/// server's doing rather than the flooders'. (In the tests they run in a process of their own too,
+/// which shares no lock with the players.)
 constexpr int flooder_niceness = 10;
 
 /// Text messages that a client may send, one after another without end: pings.
