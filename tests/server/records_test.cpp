@@ -44,6 +44,11 @@ struct FloodCase {
     int addresses;
     /// From the first member's own address, whose members play over the WebSocket alone.
     bool beside_members = false;
+    /// Messages in full records, no flood of records, for comparison. Each record holds hundreds
+    /// of them, and the server's own handling of a stranger's messages is no share's cost: under
+    /// the sanitizers, where that code runs several times slower, the room's pace beside them is
+    /// printed, not held to the limits.
+    bool control = false;
 };
 
 const FloodCase flood_cases[] = {
@@ -62,7 +67,8 @@ const FloodCase flood_cases[] = {
     {.name = "tls_full_records_of_one_address",
      .transport = Transport::tls,
      .flood = Flood::full_records,
-     .addresses = 1},
+     .addresses = 1,
+     .control = true},
     // A household whose members play over the WebSocket, while its other connections flood.
     {.name = "tls_byte_records_beside_members",
      .transport = Transport::tls,
@@ -73,18 +79,16 @@ const FloodCase flood_cases[] = {
     {.name = "ws_same_messages_of_one_address",
      .transport = Transport::ws,
      .flood = Flood::full_records,
-     .addresses = 1},
+     .addresses = 1,
+     .control = true},
 };
 
 /// The longest that a lobby member may wait for its next confirmed tick: 50 ms, and room for one
 /// of its steps that a busy machine starts a frame late. The members see confirmations only in
 /// their own steps, 60 a second, so the waits come near whole frames (50 ms is three), and a limit
-/// of whole frames would be met by a wait of just that: it has half a frame more. Under the
-/// sanitizers the server's loop does each frame's work several times slower, and a busy machine
-/// keeps it waiting for a core as long again: up to three frames more were seen.
+/// of whole frames would be met by a wait of just that: it has half a frame more.
 constexpr auto max_confirmation_gap = 50ms;
-constexpr auto frame_time = std::chrono::nanoseconds(1s) / ticks_per_second;
-constexpr auto step_lateness_allowance = (sanitized ? 4 : 1) * frame_time + 8ms;
+constexpr auto step_lateness_allowance = std::chrono::nanoseconds(1s) / ticks_per_second + 8ms;
 /// Of the confirmed ticks that 60 Hz would give while the flood goes on.
 constexpr double min_confirmation_share = 0.95;
 constexpr auto max_first_answer = 500ms;
@@ -259,10 +263,11 @@ TEST_P(ServerRecordFloods, ALobbyPlaysAtFullRateAndANewcomerIsAnsweredAtOnce) {
         flood_load.count(1), 100.0 * loop_share);
     EXPECT_EQ(unanswered, 0);
     EXPECT_LT(slowest, max_first_answer);
-    EXPECT_GE(confirmations.least_share, min_confirmation_share);
     for (const Player* member : members) {
         EXPECT_FALSE(member->ever_out_of_sync) << member->profile.name;
     }
+    if (flood.control && sanitized) return;
+    EXPECT_GE(confirmations.least_share, min_confirmation_share);
     // Over "ws" what a stranger's connection costs is no share of the loop's: its messages, as fast
     // as it can reconnect, are limited only by the server's count of them. So a busy machine can
     // see a late step there, and its figures are for comparison.

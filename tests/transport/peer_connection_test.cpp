@@ -277,5 +277,8 @@ TEST(PeerConnection, QuittingAtAnyMomentIsCleanAndSilent) {
         gone = true;
         client_thread.loop().call([&] { client.connection = {}; });
         server_end();
+        // What the server said before it quit may still wait in the client's loop, which the
+        // peers outlive only until the round ends: it is heard out now.
+        client_thread.loop().call([] {});
     }
 }
