@@ -12,6 +12,10 @@
 //     crowd.start();  // the load begins
 //     ... crowd.count(0) ...
 //     crowd.stop();   // the load ends, and its process with it
+//
+// One load at a time: a second one's process, forked while the first lives, would hold the first's
+// end of its pipe open. A test whose load may have failed must ignore SIGPIPE, as the tests that
+// load a server do.
 #pragma once
 
 #include <fcntl.h>
@@ -26,6 +30,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -43,11 +48,15 @@ public:
     std::atomic<int>& count(std::size_t which) { return counts_.at(which); }
 
     /// Until the test stops the load.
-    void until_stopped() const {
+    void until_stopped() {
         char byte = 0;
         while (byte_read(test_end_, byte) > 0) {
         }
+        stopped_ = true;
     }
+
+    /// Whether the load lasted until the test stopped it: one that ends before has failed.
+    bool stopped() const { return stopped_; }
 
     /// A byte from the test's end: 1 if one came, 0 once the test has closed it.
     static ssize_t byte_read(int end, char& byte) {
@@ -60,6 +69,7 @@ public:
 private:
     LoadCounts& counts_;
     const int test_end_;
+    bool stopped_ = false;
 };
 
 class LoadProcess {
@@ -128,8 +138,9 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        const int wait_error = ended < 0 ? errno : 0;
         EXPECT_TRUE(ended == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "the load's process failed, status " << status;
+            << "the load's process failed, status " << status << ", " << std::strerror(wait_error);
         pid_ = -1;
     }
 
@@ -150,6 +161,7 @@ private:
             if (LoadChild::byte_read(load_end, byte) == 1) {
                 LoadChild child(*counts_, load_end);
                 load(child);
+                if (!child.stopped()) _exit(load_failed);
             }
         } catch (...) {
             _exit(load_failed);

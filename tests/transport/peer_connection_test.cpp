@@ -277,8 +277,9 @@ TEST(PeerConnection, QuittingAtAnyMomentIsCleanAndSilent) {
         gone = true;
         client_thread.loop().call([&] { client.connection = {}; });
         server_end();
-        // What the server said before it quit may still wait in the client's loop, which the
-        // peers outlive only until the round ends: it is heard out now.
+        // What the server said before it quit may still wait in the client's loop, which outlives
+        // the peers: it is heard out while they live. The server's loop heard the client out in
+        // `server_end`.
         client_thread.loop().call([] {});
     }
 }
