@@ -1,6 +1,7 @@
 // Tests that load the machine on purpose, with floods and crowds of connections, measure how the
 // server holds up beside them; two of them at once would measure each other. So they take turns,
-// across the test programs that run side by side, by a lock on one file.
+// across the test programs that run side by side, by a lock on one file. (Under ctest they run
+// alone as well, with no other test beside them: see tests/CMakeLists.txt.)
 //
 //     const LoadTurn turn;  // first thing in the test, before it starts any load
 //
