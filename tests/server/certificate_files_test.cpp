@@ -185,15 +185,27 @@ std::uint16_t server_port(const ServerProcess& server) {
     return static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
 }
 
+/// Where a host keeps the certificate and key of `served`, and the root that its players trust.
+struct HostFiles {
+    std::string certificate;
+    std::string key;
+    std::string root;
+};
+
+HostFiles host_files_write(const FileFolder& folder, const TestAuthority& authority,
+                           const Signed& served) {
+    return {.certificate = folder.write("fullchain.pem", authority.chain_of(served)),
+            .key = folder.write("privkey.pem", pem_of(served.key.get())),
+            .root = folder.write("root.pem", pem_of(authority.root.certificate.get()))};
+}
+
 TEST(ServerCertificateFiles, SighupServesRenewedFilesToNewCallersWhileLobbiesPlayOn) {
     const TestAuthority authority;
     const Signed first = authority.server_sign(KeyKind::p256, {.name = "First"});
     const Signed renewed = authority.server_sign(KeyKind::p256, {.name = "Renewed"});
     const Signed other = authority.server_sign(KeyKind::p256, {.name = "Other"});
     const FileFolder folder;
-    const std::string certificate = folder.write("fullchain.pem", authority.chain_of(first));
-    const std::string key = folder.write("privkey.pem", pem_of(first.key.get()));
-    const std::string root = folder.write("root.pem", pem_of(authority.root.certificate.get()));
+    const auto [certificate, key, root] = host_files_write(folder, authority, first);
     ServerProcess server({"--listen", "127.0.0.1:0", "--cert", certificate, "--key", key});
     ASSERT_TRUE(server.first_line().starts_with("Listening on wss://")) << server.first_line();
 
@@ -250,9 +262,7 @@ TEST(ServerCertificateFiles, SighupWhileTheServerEndsLetsItEndCleanly) {
     const TestAuthority authority;
     const Signed served = authority.server_sign(KeyKind::p256);
     const FileFolder folder;
-    const std::string certificate = folder.write("fullchain.pem", authority.chain_of(served));
-    const std::string key = folder.write("privkey.pem", pem_of(served.key.get()));
-    const std::string root = folder.write("root.pem", pem_of(authority.root.certificate.get()));
+    const auto [certificate, key, root] = host_files_write(folder, authority, served);
     ServerProcess server({"--listen", "127.0.0.1:0", "--cert", certificate, "--key", key});
     ASSERT_TRUE(server.first_line().starts_with("Listening on wss://")) << server.first_line();
     // A client that never answers the server's close, which keeps its loop closing for a while.
